@@ -1,0 +1,13 @@
+// Entry points of the fuzz targets, shared by the libFuzzer programs and the corpus replay test.
+// Each aborts when an invariant breaks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvanta::fuzz {
+
+int numberTextTarget(const std::uint8_t* data, std::size_t size);
+int lineFileTarget(const std::uint8_t* data, std::size_t size);
+
+}  // namespace orvanta::fuzz

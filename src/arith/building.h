@@ -1,0 +1,66 @@
+// Building a prime database from 0 to a bound, and extending one from its last prime.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "arith/remainder_scan.h"
+#include "text/line_list.h"
+
+namespace orvanta {
+
+// What a build shows while it runs, implemented by the database window.
+class BuildView {
+  public:
+    virtual ~BuildView() = default;
+    virtual void setStatus(std::string_view text) = 0;
+    // The "Vypiš" button, then the bound field.
+    virtual void setInputEnabled(bool enabled) = 0;
+    virtual void focusBound() = 0;
+};
+
+// The system's 32-bit millisecond tick count; it wraps.
+using TickClock = std::function<std::uint32_t()>;
+
+// Seconds from milliseconds in the general format (no exponent, no grouping, no trailing zeros),
+// with the user's decimal separator: 1500 -> "1,5", 2000 -> "2", 16 -> "0,016".
+std::string elapsedSeconds(std::uint32_t milliseconds, std::string_view decimalSeparator);
+
+inline constexpr const char* kErrorLine = "ERROR!!!";
+
+// The database window's build state. Kandidat is both the number under test and, between builds,
+// the mode: 2 builds anew, above 2 extends from that value, below 2 does nothing.
+class DatabaseBuilder {
+  public:
+    DatabaseBuilder(LineList& database, TickClock clock, std::string decimalSeparator);
+
+    // The "Vypiš" click up to its sound: takes the bound text, builds or extends. Throws
+    // SilentAbort after a new database to a bound of 2 or less, Error for a bound that is no
+    // number text; a normal return means the sound "Start" is due.
+    void VypisBtnClick(std::string_view boundText, BuildView& view);
+    void NovaDatabaze(BuildView& view);
+    void RozsireniDatabaze(BuildView& view);
+    Outcome Cyklus() { return scan_.run(); }
+
+    std::int32_t Kandidat = 1;
+    std::int32_t Mez = 0;
+    std::uint32_t Zacatek = 0;
+    std::uint32_t Trvani = 0;
+    LineList RozsireniMemo;  // the lines added by the last extension
+
+    const RemainderScan& scan() const { return scan_; }
+
+  private:
+    // Tests each candidate from `first` to Mez and hands on the line for each prime it finds.
+    void scanCandidates(std::int64_t first, const std::function<void(std::string_view)>& keep);
+    std::string timing();
+
+    LineList& database_;
+    TickClock clock_;
+    std::string decimalSeparator_;
+    RemainderScan scan_{Kandidat};
+};
+
+}  // namespace orvanta

@@ -1,0 +1,40 @@
+// Factorization by trial division over the lines of a prime database.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "arith/remainder_scan.h"
+#include "text/line_list.h"
+
+namespace orvanta {
+
+// Tests one factor for primality: the caller stores it as the test window's number and runs the
+// test window's instance.
+using FactorCheck = std::function<Outcome(std::int32_t factor)>;
+
+inline constexpr std::string_view kNotPrimeSuffix = " není prvočíslo!";
+
+// The main window's factorization state: the factor list and the running index.
+class Factorization {
+  public:
+    // Factorizes the entry text over the database: fills RozkladMemo, result (the factors joined by
+    // "*") and warning (every factor the check finds composite). Throws Error when the entry or a
+    // database line is no number text or a line is 0; the factors found so far stay in RozkladMemo
+    // and result and warning stay empty.
+    void run(std::string_view entry, const LineList& database, const FactorCheck& check);
+
+    LineList RozkladMemo;     // the factor list
+    std::int32_t Pozice = 0;  // index into the database list, then into the factor list
+    std::string result;       // the text of the result field
+    std::string warning;      // the caption of the red label
+
+  private:
+    void divide(std::int32_t number, const LineList& database);
+    void joinFactors();
+    void checkFactors(const FactorCheck& check);
+};
+
+}  // namespace orvanta

@@ -1,0 +1,42 @@
+// The remainder-scan primality test: every remainder of the number by 1, 2, ... up to the divisor
+// bound is written as text into a scratch list, and the list is then scanned for a line "0".
+#pragma once
+
+#include <cstdint>
+
+#include "text/line_list.h"
+#include "text/number_text.h"
+
+namespace orvanta {
+
+enum class Outcome : int { Prime = 0, Composite = 1, Undetermined = 2 };
+
+// One instance of the test. It reads the number under test from its owner's variable (the database
+// window's Kandidat, the test window's Cislo) and keeps its own divisor counter and scratch list,
+// so two instances share nothing.
+class RemainderScan {
+  public:
+    explicit RemainderScan(const std::int32_t& number) : number_(number) {}
+    RemainderScan(const RemainderScan&) = delete;
+    RemainderScan& operator=(const RemainderScan&) = delete;
+
+    // Rebuilds the scratch list and leaves Delitel at the bound plus 1.
+    Outcome run();
+
+    // The smallest a, counting from 1, whose square exceeds the number; 1 for every number below 1.
+    // The square is taken in 64 bits, so numbers up to the 32-bit maximum get a bound too.
+    std::int32_t POdmocnina() const;
+
+    // The number's remainder by the current divisor, as number text.
+    NumberChars Zbytek() const { return NumberChars(number_ % Delitel); }
+
+    const LineList& VypisMemo() const { return scratch_; }
+
+    std::int32_t Delitel = 0;  // the divisor counter
+
+  private:
+    const std::int32_t& number_;
+    LineList scratch_;
+};
+
+}  // namespace orvanta

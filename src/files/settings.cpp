@@ -1,0 +1,65 @@
+#include "files/settings.h"
+
+#include <algorithm>
+
+#include "files/database_file.h"
+#include "files/line_file.h"
+#include "text/number_text.h"
+
+namespace orvanta {
+
+bool readSettings(LineList& settings, const std::string& path) {
+    if (!fileExists(path)) {
+        return false;
+    }
+    loadLines(settings, path);
+    return true;
+}
+
+void applyStoredPosition(const LineList& settings, PositionLines lines, Placeable& window) {
+    const int leftLine = static_cast<int>(lines);
+    if (std::string_view left = settings.line(leftLine); !left.empty()) {
+        window.setLeft(readNumber(left));
+    } else {
+        window.markCentred();
+    }
+    if (std::string_view top = settings.line(leftLine + 1); !top.empty()) {
+        window.setTop(readNumber(top));
+    } else {
+        window.markCentred();
+    }
+}
+
+std::int32_t centredEdge(std::int32_t desktopExtent, std::int32_t windowExtent) {
+    std::int64_t room = std::int64_t{desktopExtent} - windowExtent;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, room / 2));
+}
+
+void recordDatabasePath(LineList& settings, const std::string& databasePath,
+                        const std::string& path) {
+    settings.replace(0, databasePath);
+    saveLines(settings, path);
+}
+
+void writeAtShutdown(LineList& settings, const ShutdownEdges& edges, bool resetRequested,
+                     const std::string& path) {
+    if (!fileExists(path)) {
+        return;
+    }
+    loadLines(settings, path);
+    for (int i = 1; i <= 6; ++i) {
+        NumberChars value(edges[i - 1]);
+        if (!settings.line(i).empty()) {
+            settings.replace(i, value);
+        } else {
+            settings.append(value);
+        }
+    }
+    if (resetRequested) {
+        settings.clear();
+        settings.append(kDefaultDatabaseName);
+    }
+    saveLines(settings, path);
+}
+
+}  // namespace orvanta

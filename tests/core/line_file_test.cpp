@@ -1,0 +1,153 @@
+#include "files/line_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "files/database_file.h"
+#include "temp_folder.h"
+#include "text/error.h"
+
+namespace orvanta {
+namespace {
+
+using testing_support::TempFolder;
+
+std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+struct FileCase {
+    const char* bytes;
+    int lines;
+    const char* savedBack;  // what saving the loaded list writes
+};
+
+class LoadsAFile : public testing::TestWithParam<FileCase> {};
+
+TEST_P(LoadsAFile, AndSavesItBackWithCrLf) {
+    TempFolder folder;
+    LineList list;
+    loadLines(list, folder.put("in.prv", GetParam().bytes));
+    EXPECT_EQ(list.count(), GetParam().lines);
+    saveLines(list, folder / "out.prv");
+    EXPECT_EQ(folder.read("out.prv"), GetParam().savedBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, LoadsAFile,
+    testing::Values(FileCase{"2\r\n3\r\n", 2, "2\r\n3\r\n"}, FileCase{"2\r\n3", 2, "2\r\n3"},
+                    FileCase{"2\n3\n", 2, "2\r\n3\r\n"}, FileCase{"2\r3\r", 2, "2\r\n3\r\n"},
+                    FileCase{"2\r\n3\r\n\r\n", 3, "2\r\n3\r\n\r\n"},
+                    FileCase{"2\n\r3", 3, "2\r\n\r\n3"}, FileCase{"", 0, ""},
+                    FileCase{"ERROR!!!\r\n\xe9\r\n", 2, "ERROR!!!\r\n\xe9\r\n"}));
+
+TEST(LoadLines, TheTextTheListHoldsChangesNothingAndNotifiesNothing) {
+    TempFolder folder;
+    LineList list("2\r\n3\r\n");
+    int changes = 0;
+    list.setOnChange([&] { ++changes; });
+    EXPECT_FALSE(loadLines(list, folder.put("same.prv", "2\n3\n")));
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(loadLines(list, folder.put("other.prv", "2\r\n3\r\n5\r\n")));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(LoadLines, AFileThatCannotBeOpenedNamesItsFullPathAndTheReason) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.prv");
+    LineList list("2\r\n");
+    testing_support::InFolder inside(folder.path());
+    EXPECT_EQ(failureOf([&] { loadLines(list, "missing.prv"); }),
+              "Cannot open file \"" + folder / "missing.prv" + "\". No such file or directory");
+    EXPECT_EQ(failureOf([&] { loadLines(list, "folder.prv"); }),
+              "Cannot open file \"" + folder / "folder.prv" + "\". Is a directory");
+    EXPECT_EQ(list.text(), "2\r\n");
+}
+
+TEST(LoadLines, AFileAboveTheCapacityFailsWithoutBeingRead) {
+    TempFolder folder;
+    std::string huge = folder.put("huge.prv", "");
+    std::filesystem::resize_file(huge, LineList::kCapacity + 1);  // sparse: costs no disk
+    LineList list("2\r\n");
+    EXPECT_EQ(failureOf([&] { loadLines(list, huge); }), "Text exceeds memo capacity");
+    EXPECT_EQ(list.text(), "2\r\n");
+}
+
+TEST(SaveLines, ReplacesAnExistingFileAndLeavesNothingBeside) {
+    TempFolder folder;
+    folder.put("a.prv", "old content that is longer\r\n");
+    saveLines(LineList("2\r\n3"), folder / "a.prv");
+    EXPECT_EQ(folder.read("a.prv"), "2\r\n3");
+    saveLines(LineList(), folder / "a.prv");
+    EXPECT_EQ(folder.read("a.prv"), "");
+    EXPECT_EQ(folder.fileCount(), 1);
+}
+
+TEST(SaveLines, AFileThatCannotBeCreatedNamesItsFullPathAndKeepsTheOldOne) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "taken.prv");
+    testing_support::InFolder inside(folder.path());
+    EXPECT_EQ(failureOf([&] { saveLines(LineList("2\r\n"), "taken.prv"); }),
+              "Cannot create file \"" + folder / "taken.prv" + "\". Is a directory");
+    EXPECT_EQ(
+        failureOf([&] { saveLines(LineList("2\r\n"), "no/such/folder.prv"); }),
+        "Cannot create file \"" + folder / "no/such/folder.prv" + "\". No such file or directory");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.prv"));
+    EXPECT_EQ(folder.fileCount(), 1);
+}
+
+// A disk that fills up in the middle of a save: the file size limit makes the write stop short.
+[[noreturn]] void saveWithFileSizeLimit(const LineList& list, const std::string& target) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+        saveLines(list, target);
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}
+
+TEST(SaveLinesDeathTest, AWriteThatStopsShortLeavesTheOldFileWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    const std::string old = "2\r\n3\r\n5\r\n7\r\n";
+    const std::string target = folder.put("Dats", old);
+    LineList large;
+    for (int i = 0; i < 10000; ++i) {
+        large.append("1234567");
+    }
+    EXPECT_EXIT(saveWithFileSizeLimit(large, target), testing::ExitedWithCode(3),
+                "Stream write error");
+    EXPECT_EQ(folder.read("Dats"), old);
+    EXPECT_EQ(folder.fileCount(), 1);
+}
+
+TEST(FileExists, OnlyForFiles) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "sub");
+    EXPECT_TRUE(fileExists(folder.put("a.prv", "2")));
+    EXPECT_FALSE(fileExists(folder / "sub"));
+    EXPECT_FALSE(fileExists(folder / "b.prv"));
+    EXPECT_FALSE(fileExists(""));
+}
+
+TEST(DatabaseNames, SavingAlwaysAppendsPrv) {
+    EXPECT_EQ(savingName("abc"), "abc.prv");
+    EXPECT_EQ(savingName("abc.prv"), "abc.prv.prv");
+    EXPECT_EQ(savingName("/home/u/abc.txt"), "/home/u/abc.txt.prv");
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,141 @@
+#include "text/line_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvanta {
+namespace {
+
+std::vector<std::string> linesOf(const LineList& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.count(); ++i) {
+        lines.emplace_back(list.line(i));
+    }
+    return lines;
+}
+
+struct TextCase {
+    const char* text;
+    std::vector<std::string> lines;
+};
+
+class LineListText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(LineListText, CountsLinesWithoutAnEmptyLastLine) {
+    LineList list(GetParam().text);
+    EXPECT_EQ(linesOf(list), GetParam().lines);
+    EXPECT_EQ(list.line(list.count()), "");
+    EXPECT_EQ(list.line(-1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineListText,
+    testing::Values(TextCase{"", {}}, TextCase{"2", {"2"}}, TextCase{"2\r\n3\r\n", {"2", "3"}},
+                    TextCase{"2\r\n3", {"2", "3"}}, TextCase{"2\r\n3\r\n\r\n", {"2", "3", ""}},
+                    TextCase{"\r\n", {""}}, TextCase{"2\n3\r4\r\n", {"2", "3", "4"}},
+                    TextCase{"2\n\r3", {"2", "", "3"}}, TextCase{"\r\r\n", {"", ""}}));
+
+TEST(LineList, ReadingPastTheEndOrBeforeTheStartGivesTheEmptyText) {
+    LineList empty;
+    EXPECT_EQ(empty.line(-1), "");
+    EXPECT_EQ(empty.line(0), "");
+    EXPECT_EQ(empty.lastLine(), "");
+    LineList list("7\r\n");
+    EXPECT_EQ(list.line(1), "");
+    EXPECT_EQ(list.line(1000000), "");
+    EXPECT_EQ(list.lastLine(), "7");
+}
+
+TEST(LineList, AppendKeepsWhetherTheTextEndsWithALineEnd) {
+    LineList list;
+    list.append("2");
+    list.append("3");
+    EXPECT_EQ(list.text(), "2\r\n3\r\n");
+
+    LineList loaded("2\r\n3");
+    loaded.append("5");
+    EXPECT_EQ(loaded.text(), "2\r\n3\r\n5");
+    EXPECT_EQ(linesOf(loaded), (std::vector<std::string>{"2", "3", "5"}));
+
+    LineList blank;
+    blank.append("");
+    EXPECT_EQ(blank.count(), 1);
+    EXPECT_EQ(blank.text(), "\r\n");
+}
+
+TEST(LineList, ReplaceChangesOneLineOrFillsTheEmptyPlaceAtCount) {
+    LineList list("0_100000.prv\r\n430\r\n370\r\n");
+    list.replace(1, "-12");
+    EXPECT_EQ(list.text(), "0_100000.prv\r\n-12\r\n370\r\n");
+    list.replace(3, "7");  // the empty place after a final line end
+    EXPECT_EQ(list.text(), "0_100000.prv\r\n-12\r\n370\r\n7");
+    list.replace(5, "9");  // neither a line nor the place at count: nothing
+    list.replace(4, "9");  // count, but the text does not end with a line end: nothing
+    list.replace(-1, "9");
+    EXPECT_EQ(list.text(), "0_100000.prv\r\n-12\r\n370\r\n7");
+
+    LineList empty;
+    empty.replace(0, "a.prv");
+    EXPECT_EQ(empty.text(), "a.prv");
+    EXPECT_EQ(empty.count(), 1);
+}
+
+TEST(LineList, RemoveTakesTheLineWithItsLineEnd) {
+    LineList list("1\r\n0\r\n1\r\n");
+    list.remove(0);
+    EXPECT_EQ(list.text(), "0\r\n1\r\n");
+    list.remove(1);
+    EXPECT_EQ(list.text(), "0\r\n");
+    list.remove(1);
+    list.remove(-1);
+    EXPECT_EQ(list.text(), "0\r\n");
+
+    LineList open("2\r\n3");
+    open.remove(1);
+    EXPECT_EQ(open.text(), "2\r\n");
+    EXPECT_EQ(open.count(), 1);
+}
+
+TEST(LineList, AssignCopiesEveryLineWithALineEnd) {
+    LineList source("2\r\n3");
+    LineList copy("9\r\n9\r\n9\r\n");
+    copy.assign(source);
+    EXPECT_EQ(copy.text(), "2\r\n3\r\n");
+    copy.assign(copy);
+    EXPECT_EQ(copy.text(), "2\r\n3\r\n");
+}
+
+TEST(LineList, NotifiesAppendRemoveAndADifferentTextButNotClear) {
+    LineList list;
+    int changes = 0;
+    list.setOnChange([&] { ++changes; });
+    list.append("2");
+    list.append("3");
+    EXPECT_EQ(changes, 2);
+    list.remove(0);
+    list.remove(7);
+    EXPECT_EQ(changes, 3);
+    list.clear();
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(list.setText("5\r\n"));
+    EXPECT_FALSE(list.setText("5\n"));  // the same text once its line end is read
+    EXPECT_EQ(changes, 4);
+    LineList source("2\r\n3\r\n5\r\n");
+    list.assign(source);
+    EXPECT_EQ(changes, 7);
+}
+
+TEST(LineList, ReadingALineDoesNotScanAMillionLines) {
+    LineList list;
+    for (int i = 0; i < 1000000; ++i) {
+        list.append(std::to_string(i));
+    }
+    EXPECT_EQ(list.count(), 1000000);
+    EXPECT_EQ(list.line(999999), "999999");
+    EXPECT_EQ(list.line(123456), "123456");
+}
+
+}  // namespace
+}  // namespace orvanta
