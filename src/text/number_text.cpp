@@ -72,7 +72,9 @@ bool tryReadNumber(std::string_view text, std::int32_t& value) {
 }
 
 std::string notANumberMessage(std::string_view text) {
-    return "'" + std::string(text) + "' is not a valid integer value";
+    std::string message = "'";
+    message.append(text).append("' is not a valid integer value");
+    return message;
 }
 
 std::int32_t readNumber(std::string_view text) {
