@@ -13,7 +13,7 @@ namespace orvanta {
 namespace {
 
 class NoView : public BuildView {
-  public:
+public:
     void setStatus(std::string_view) override {}
     void setInputEnabled(bool) override {}
     void focusBound() override {}

@@ -74,7 +74,7 @@ int numberTextTarget(const std::uint8_t* data, std::size_t size) {
             readNumber(text);
             require(false);
         } catch (const Error& error) {
-            require(error.what() == notANumberMessage(text));
+            require(error.message() == notANumberMessage(text));
         }
     }
     return 0;

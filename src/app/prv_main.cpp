@@ -10,7 +10,7 @@
 namespace {
 
 class SilentView : public orvanta::BuildView {
-  public:
+public:
     void setStatus(std::string_view) override {}
     void setInputEnabled(bool) override {}
     void focusBound() override {}
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         }
         orvanta::saveLines(database, argv[2]);
     } catch (const orvanta::Error& error) {
-        std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(error.what()).c_str());
+        std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(error.message()).c_str());
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvanta-prv: %s\n", error.what());

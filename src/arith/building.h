@@ -13,7 +13,7 @@ namespace orvanta {
 
 // What a build shows while it runs, implemented by the database window.
 class BuildView {
-  public:
+public:
     virtual ~BuildView() = default;
     virtual void setStatus(std::string_view text) = 0;
     // The "Vypiš" button, then the bound field.
@@ -33,7 +33,7 @@ inline constexpr const char* kErrorLine = "ERROR!!!";
 // The database window's build state. Kandidat is both the number under test and, between builds,
 // the mode: 2 builds anew, above 2 extends from that value, below 2 does nothing.
 class DatabaseBuilder {
-  public:
+public:
     DatabaseBuilder(LineList& database, TickClock clock, std::string decimalSeparator);
 
     // The "Vypiš" click up to its sound: takes the bound text, builds or extends. Throws
@@ -52,7 +52,7 @@ class DatabaseBuilder {
 
     const RemainderScan& scan() const { return scan_; }
 
-  private:
+private:
     // Tests each candidate from `first` to Mez and hands on the line for each prime it finds.
     void scanCandidates(std::int64_t first, const std::function<void(std::string_view)>& keep);
     std::string timing();

@@ -19,7 +19,7 @@ inline constexpr std::string_view kNotPrimeSuffix = " není prvočíslo!";
 
 // The main window's factorization state: the factor list and the running index.
 class Factorization {
-  public:
+public:
     // Factorizes the entry text over the database: fills RozkladMemo, result (the factors joined by
     // "*") and warning (every factor the check finds composite). Throws Error when the entry or a
     // database line is no number text or a line is 0; the factors found so far stay in RozkladMemo
@@ -31,7 +31,7 @@ class Factorization {
     std::string result;       // the text of the result field
     std::string warning;      // the caption of the red label
 
-  private:
+private:
     void divide(std::int32_t number, const LineList& database);
     void joinFactors();
     void checkFactors(const FactorCheck& check);

@@ -15,7 +15,7 @@ enum class Outcome : int { Prime = 0, Composite = 1, Undetermined = 2 };
 // window's Kandidat, the test window's Cislo) and keeps its own divisor counter and scratch list,
 // so two instances share nothing.
 class RemainderScan {
-  public:
+public:
     explicit RemainderScan(const std::int32_t& number) : number_(number) {}
     RemainderScan(const RemainderScan&) = delete;
     RemainderScan& operator=(const RemainderScan&) = delete;
@@ -34,7 +34,7 @@ class RemainderScan {
 
     std::int32_t Delitel = 0;  // the divisor counter
 
-  private:
+private:
     const std::int32_t& number_;
     LineList scratch_;
 };

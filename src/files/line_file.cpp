@@ -30,7 +30,7 @@ constexpr const char* kWriteErrorMessage = "Stream write error";
 
 // Closes the descriptor on every way out.
 class Descriptor {
-  public:
+public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) {
@@ -42,7 +42,7 @@ class Descriptor {
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
-  private:
+private:
     int fd_;
 };
 

@@ -17,7 +17,7 @@ enum class PositionLines : int { Main = 1, Databaze = 3, Test = 5 };
 
 // What a window does with its stored edges; the calls come in the order the lines are read.
 class Placeable {
-  public:
+public:
     virtual ~Placeable() = default;
     virtual void setLeft(std::int32_t left) = 0;
     virtual void setTop(std::int32_t top) = 0;

@@ -1,21 +1,28 @@
 // Failures of the number work and of the file layer, carried to the one place that shows them.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvanta {
 
 // A failure whose message the standard error box shows as it stands (plus the full-stop rule).
-class Error : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
+// The message is kept whole, also past a NUL byte that text read from a file may hold.
+class Error : public std::exception {
+public:
+    explicit Error(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+    const std::string& message() const noexcept { return message_; }
+
+private:
+    std::string message_;
 };
 
 // Ends the running event handler quietly: caught like any failure but never shown.
 class SilentAbort : public std::exception {
-  public:
+public:
     const char* what() const noexcept override { return "silent abort"; }
 };
 

@@ -12,7 +12,7 @@
 namespace orvanta {
 
 class LineList {
-  public:
+public:
     // The most text a list holds; loading or building more fails with kCapacityMessage.
     static constexpr std::size_t kCapacity = std::size_t{1} << 30;
     static constexpr const char* kCapacityMessage = "Text exceeds memo capacity";
@@ -52,7 +52,7 @@ class LineList {
     // Room for this many more characters of text, so a long build does not reallocate.
     void reserve(std::size_t characters, std::size_t lines);
 
-  private:
+private:
     std::size_t lineEnd(std::size_t i) const;
     void dropEmptyUnterminatedTail();
     void shiftStarts(std::size_t from, std::ptrdiff_t delta);

@@ -10,12 +10,12 @@ namespace orvanta {
 // The decimal text of one 32-bit number, held without touching the heap (the remainder scan writes
 // millions of them).
 class NumberChars {
-  public:
+public:
     explicit NumberChars(std::int32_t value);
     std::string_view view() const { return {chars_, length_}; }
     operator std::string_view() const { return view(); }
 
-  private:
+private:
     char chars_[12];
     unsigned char length_;
 };

@@ -9,7 +9,7 @@ namespace orvanta {
 namespace {
 
 class RecordingView : public BuildView {
-  public:
+public:
     void setStatus(std::string_view text) override { status = text; }
     void setInputEnabled(bool enabled) override {
         inputEnabled = enabled;
@@ -22,7 +22,7 @@ class RecordingView : public BuildView {
 };
 
 class BuildingTest : public testing::Test {
-  protected:
+protected:
     BuildingTest() {
         database.setOnChange([this] { ++changes; });
     }

@@ -12,7 +12,7 @@ using testing_support::primeList;
 
 // The check runs the test window's instance, as the main window does; it records what it tested.
 class FactorizationTest : public testing::Test {
-  protected:
+protected:
     void factorize(const std::string& entry, const LineList& database) {
         tested.clear();
         factorization.run(entry, database, [this](std::int32_t factor) {

@@ -46,6 +46,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusesText,
                                          "99999999999999999999", "--5", "+-5", "$-5", "0x0x1",
                                          "١٢"));
 
+TEST(NumberText, TheMessageKeepsTextPastANulByte) {
+    const std::string text("12\0ab", 5);
+    try {
+        readNumber(text);
+        FAIL() << "no failure";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), "'" + text + "' is not a valid integer value");
+    }
+}
+
 TEST(NumberText, WritesPlainDecimal) {
     EXPECT_EQ(numberText(0), "0");
     EXPECT_EQ(numberText(-430), "-430");

@@ -14,7 +14,7 @@ using testing_support::InFolder;
 using testing_support::TempFolder;
 
 class RecordingWindow : public Placeable {
-  public:
+public:
     void setLeft(std::int32_t left) override { calls += "left " + std::to_string(left) + ";"; }
     void setTop(std::int32_t top) override { calls += "top " + std::to_string(top) + ";"; }
     void markCentred() override { calls += "centre;"; }

@@ -12,7 +12,7 @@
 namespace orvanta::testing_support {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
@@ -40,20 +40,20 @@ class TempFolder {
                                               std::filesystem::directory_iterator()));
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 // Runs the body with the current folder set to `folder`, as the program runs in its data folder.
 class InFolder {
-  public:
+public:
     explicit InFolder(const std::filesystem::path& folder)
         : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(folder);
     }
     ~InFolder() { std::filesystem::current_path(previous_); }
 
-  private:
+private:
     std::filesystem::path previous_;
 };
 
