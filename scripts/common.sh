@@ -5,7 +5,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc)"
 
 # What every build needs; the test command adds its own.
-BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libcanberra-dev
+    fonts-liberation2)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then

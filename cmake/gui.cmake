@@ -1,0 +1,67 @@
+# The windows: the platform layer, the four windows, the program, the help viewer, and what is
+# installed with them.
+find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+qt_standard_project_setup()
+
+set(ORVANTA_WEB_ADDRESS "orvanta.example.org" CACHE STRING "The author's web address, without a scheme")
+set(ORVANTA_MAIL_ADDRESS "orvanta@example.org" CACHE STRING "The author's e-mail address")
+if(DEFINED ENV{XDG_DATA_HOME} AND NOT "$ENV{XDG_DATA_HOME}" STREQUAL "")
+    set(default_work_dir "$ENV{XDG_DATA_HOME}/orvanta")
+else()
+    set(default_work_dir "$ENV{HOME}/.local/share/orvanta")
+endif()
+set(ORVANTA_WORK_DIR "${default_work_dir}" CACHE PATH "The working folder the desktop entry starts the program in")
+set(ORVANTA_HELP_FILE "${CMAKE_INSTALL_FULL_DATADIR}/orvanta/HELP.HLP")
+
+add_library(orvanta_platform STATIC
+    src/platform/platform.cpp
+    src/platform/guard.cpp
+    src/platform/message_dialog.cpp
+    src/platform/theme_sounds.cpp
+    src/platform/help_client.cpp
+    src/platform/qt_platform.cpp
+)
+target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets PRIVATE PkgConfig::CANBERRA)
+target_include_directories(orvanta_platform PUBLIC src)
+
+add_library(orvanta_forms STATIC
+    src/forms/widgets.cpp
+    src/forms/numeric_entry.cpp
+    src/forms/form.cpp
+    src/forms/style.cpp
+    src/forms/database_list_control.cpp
+    src/forms/Main.cpp
+    src/forms/Databaze_p.cpp
+    src/forms/UTest.cpp
+    src/forms/UAbout.cpp
+    src/forms/application.cpp
+)
+target_link_libraries(orvanta_forms PUBLIC orvanta_platform)
+target_compile_definitions(orvanta_forms PRIVATE
+    ORVANTA_WEB_ADDRESS="${ORVANTA_WEB_ADDRESS}"
+    ORVANTA_MAIL_ADDRESS="${ORVANTA_MAIL_ADDRESS}")
+file(GLOB picture_files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS assets/pictures/*.png)
+qt_add_resources(orvanta_forms pictures PREFIX /pictures BASE assets/pictures FILES ${picture_files})
+
+add_executable(orvanta src/app/main.cpp)
+target_link_libraries(orvanta PRIVATE orvanta_forms)
+target_compile_definitions(orvanta PRIVATE ORVANTA_HELP_FILE="${ORVANTA_HELP_FILE}")
+
+add_executable(orvanta-help src/app/help_main.cpp)
+target_link_libraries(orvanta-help PRIVATE Qt6::Widgets)
+
+configure_file(assets/orvanta.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop @ONLY)
+install(TARGETS orvanta orvanta-help RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES assets/help/HELP.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES assets/pictures/orvanta-48.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps
+        RENAME orvanta.png)
+install(FILES assets/pictures/orvanta-128.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
+        RENAME orvanta.png)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/tools/CMakeLists.txt)
+    add_subdirectory(tools)
+endif()

@@ -1,0 +1,379 @@
+#include "forms/Databaze_p.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "files/database_file.h"
+#include "files/line_file.h"
+#include "files/settings.h"
+#include "forms/Main.h"
+#include "forms/UTest.h"
+#include "forms/numeric_entry.h"
+#include "platform/guard.h"
+#include "platform/platform.h"
+#include "text/number_text.h"
+
+namespace orvanta {
+
+TDatabaze* Databaze = nullptr;
+
+namespace {
+
+constexpr int kMenuHelpContext = 24;
+const QString kFilterName = QStringLiteral("Databáze prvočísel");
+
+QString fromStd(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string countAndLast(const LineList& list) {
+    return numberText(list.count()) + " prvočísel od 0 do " + std::string(list.lastLine());
+}
+
+// An icon whose disabled look is the given picture itself, not a greyed copy of it.
+QIcon fixedIcon(const QString& name) {
+    QIcon icon = picture(name);
+    QIcon fixed;
+    for (const QSize& size : icon.availableSizes()) {
+        QPixmap pixmap = icon.pixmap(size);
+        fixed.addPixmap(pixmap, QIcon::Normal);
+        fixed.addPixmap(pixmap, QIcon::Disabled);
+    }
+    return fixed;
+}
+
+}  // namespace
+
+TDatabaze::TDatabaze()
+    : Form(QStringLiteral("Databáze prvočísel"), QSize(394, 452), QStringLiteral("databaze.png"),
+           2),
+      builder_(
+          PrvocislaMemo, [] { return platform().tickCount(); },
+          platform().decimalSeparator().toStdString()) {
+    Databaze = this;
+    buildControls();
+    buildMenu();
+    bindHandlers();
+    runGuarded([this] { FormCreate(); });
+}
+
+void TDatabaze::buildControls() {
+    QWidget* area = client();
+    NadpisLbl = new CaptionLabel(QStringLiteral("Databáze prvočísel"), area);
+    NadpisLbl->move(3, 3);
+    NadpisLbl->setAccessibleName(tr("Popis"));
+
+    PrvocislaView = new DatabaseListControl(PrvocislaMemo, area);
+    PrvocislaView->setGeometry(3, 72, 289, 358);
+    PrvocislaView->setAccessibleName(tr("Databáze prvočísel"));
+    PrvocislaView->view()->setAccessibleName(tr("Databáze prvočísel"));
+    PrvocislaView->editor()->setAccessibleName(tr("Databáze prvočísel"));
+    PrvocislaView->setProperty("hint", QStringLiteral("Zobrazuje aktuální databázi prvočísel"));
+    setHelpContext(PrvocislaView, 21);
+
+    PocatekLbl = new QLabel(area);
+    PocatekLbl->setGeometry(304, 72, 89, 25);
+    PocatekLbl->setAccessibleName(tr("Počátek"));
+
+    CisloEdit = new EntryField(area);
+    CisloEdit->setGeometry(304, 104, 73, 21);
+    CisloEdit->setText(QStringLiteral("0"));
+    CisloEdit->setEnabled(false);
+    CisloEdit->setAccessibleName(tr("Horní mez"));
+    CisloEdit->setProperty("hint",
+                           QStringLiteral("Sem zadejte číslo, po které má být databáze vytvořena"));
+    setHelpContext(CisloEdit, 22);
+
+    VypisBtn = new QPushButton(QStringLiteral("Vypiš"), area);
+    VypisBtn->setGeometry(304, 132, 73, 25);
+    VypisBtn->setAutoDefault(false);
+    VypisBtn->setEnabled(false);
+    VypisBtn->setAccessibleName(tr("Vypiš"));
+    VypisBtn->setProperty(
+        "hint", QStringLiteral("Stiskněte pro vypsání prvočísel odpovídajících podmínkám"));
+    setHelpContext(VypisBtn, 23);
+
+    StavStb = new StatusBar(area);
+    StavStb->setGeometry(0, 433, 394, 19);
+    StavStb->setToolTip(QStringLiteral("Zobrazuje doplňkové informace o databázi prvočísel"));
+    StavStb->setAccessibleName(tr("Stav"));
+
+    setTabOrder(CisloEdit, VypisBtn);
+}
+
+void TDatabaze::buildMenu() {
+    MainMenu1 = new QMenuBar;
+    setHelpContext(MainMenu1, kMenuHelpContext);
+    Databze1 = MainMenu1->addMenu(QStringLiteral("Databáze"));
+    setHelpContext(Databze1, kMenuHelpContext);
+    Otevtvytvoenou1 =
+        addMenuItem(Databze1, QStringLiteral("Otevřít vytvořenou"),
+                    QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("menu-otevrit.png"),
+                    QStringLiteral("Otevřít existující databázi prvočísel"));
+    Uloitjako1 = addMenuItem(Databze1, QStringLiteral("Uložit jako"),
+                             QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("menu-ulozit.png"),
+                             QStringLiteral("Uložit aktuální databázi prvočísel"));
+    Zmnit1 = Databze1->addMenu(QStringLiteral("Změnit"));
+    setHelpContext(Zmnit1, kMenuHelpContext);
+    setHelpContext(Zmnit1->menuAction(), kMenuHelpContext);
+    Nov1 = addMenuItem(Zmnit1, QStringLiteral("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                       QStringLiteral("menu-nova.png"),
+                       QStringLiteral("Vytvořit novou databázi od 0 do vybraného čísla"));
+    Rozit1 = addMenuItem(Zmnit1, QStringLiteral("Rozšířit"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                         QStringLiteral("menu-rozsirit-dis.png"),
+                         QStringLiteral("Rozšířit aktuální databázi do čísla"));
+    Editovat1 = addMenuItem(Zmnit1, QStringLiteral("Editovat"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                            QStringLiteral("menu-editovat.png"),
+                            QStringLiteral("Upravit ručně aktuální databázi"));
+    estprvosla1 = addMenuItem(Databze1, QStringLiteral("Test prvočísla"),
+                              QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("menu-test.png"),
+                              QStringLiteral("Otestovat číslo, zda-li je prvočíslem"));
+    N1 = Databze1->addSeparator();
+    Zpt1 = addMenuItem(Databze1, QStringLiteral("Zavřít"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                       QStringLiteral("menu-zavrit.png"), QStringLiteral("Vrátit se k rozkladu"));
+
+    Npovda1 = MainMenu1->addMenu(QStringLiteral("Nápověda"));
+    setHelpContext(Npovda1, kMenuHelpContext);
+    Npovda2 = addMenuItem(Npovda1, QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1),
+                          QStringLiteral("menu-napoveda.png"),
+                          QStringLiteral("Otevřít nápovědu k programu"));
+    N2 = Npovda1->addSeparator();
+    Oprogramu1 = addMenuItem(Npovda1, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
+                             QStringLiteral("menu-oprogramu.png"),
+                             QStringLiteral("Zobrazit základní informace o programu"));
+    for (QAction* separator : {N1, N2}) {
+        setHelpContext(separator, kMenuHelpContext);
+    }
+
+    // The two pictures of "Rozšířit"; the item starts disabled, with the disabled one.
+    Enlarge1 = fixedIcon(QStringLiteral("menu-rozsirit.png"));
+    EnlargeDis1 = fixedIcon(QStringLiteral("menu-rozsirit-dis.png"));
+    Rozit1->setIcon(EnlargeDis1);
+    Rozit1->setEnabled(false);
+
+    enableMenuHelp(MainMenu1);
+    attachMenuBar(MainMenu1);
+}
+
+void TDatabaze::bindHandlers() {
+    connect(Otevtvytvoenou1, &QAction::triggered, this,
+            guarded([this] { Otevtvytvoenou1Click(); }));
+    connect(Uloitjako1, &QAction::triggered, this, guarded([this] { Uloitjako1Click(); }));
+    connect(Nov1, &QAction::triggered, this, guarded([this] { Nov1Click(); }));
+    connect(Rozit1, &QAction::triggered, this, guarded([this] { Rozit1Click(); }));
+    connect(Editovat1, &QAction::triggered, this, guarded([this] { Editovat1Click(); }));
+    connect(estprvosla1, &QAction::triggered, this, guarded([this] { estprvosla1Click(); }));
+    connect(Zpt1, &QAction::triggered, this, guarded([this] { Zpt1Click(); }));
+    connect(Npovda2, &QAction::triggered, this, guarded([this] { Npovda2Click(); }));
+    connect(Oprogramu1, &QAction::triggered, this, guarded([this] { Oprogramu1Click(); }));
+    connect(VypisBtn, &QPushButton::clicked, this, guarded([this] { VypisBtnClick(); }));
+    bindNumericEntry(
+        CisloEdit, [this](KeyChar& key) { CisloEditKeyPress(key); }, [this] { CisloEditChange(); });
+    PrvocislaView->setKeyPressHandler([this](KeyChar& key) { PrvocislaMemoKeyPress(key); });
+    PrvocislaMemo.setOnChange([this] {
+        PrvocislaView->listChanged();
+        runGuarded([this] { PrvocislaMemoChange(); });
+    });
+}
+
+void TDatabaze::setStatusText(const std::string& text) {
+    StavStb->setText(fromStd(text));
+}
+
+std::string TDatabaze::fileStatus() const {
+    return countAndLast(PrvocislaMemo) + " ze souboru";
+}
+
+void TDatabaze::FormCreate() {
+    builder_.Kandidat = 1;
+    Zmeneno = 0;
+    PrvocislaMemo.assign(Rozklad->PrvocislaMemo);
+    setStatusText(fileStatus());
+    Cesta = std::string(Rozklad->SaveMemo.line(0));
+    NadpisLbl->setCaption(
+        QStringLiteral("DATABÁZE PRVOČÍSEL\r"
+                       "má za úkol generovat prvočísla v rozmezí, které si vyberete.\r"
+                       "Zadejte prosím číslo, kam až se mají prvočísla zjišťovat, poté stiskněte\r"
+                       "tlačítko Vypiš. Berte však na vědomí, že čím méně čísel požadujete,\r"
+                       "tím méně času to zabere."));
+    NadpisLbl->adjustSize();
+    applyStoredPosition(Rozklad->SaveMemo, PositionLines::Databaze, placement());
+}
+
+void TDatabaze::Otevtvytvoenou1Click() {
+    std::optional<QString> chosen =
+        platform().chooseFileToOpen(this, kFilterName, QStringLiteral("*.prv"));
+    if (!chosen) {
+        return;
+    }
+    Cesta = chosen->toStdString();
+    loadLines(PrvocislaMemo, Cesta);
+    Zmeneno = 0;
+    setStatusText(fileStatus());
+}
+
+void TDatabaze::Uloitjako1Click() {
+    std::optional<QString> chosen =
+        platform().chooseFileToSave(this, kFilterName, QStringLiteral("*.prv"));
+    if (!chosen) {
+        return;
+    }
+    const std::string path = savingName(chosen->toStdString());
+    saveLines(PrvocislaMemo, path);
+    Cesta = path;
+    Zmeneno = 0;
+}
+
+void TDatabaze::Nov1Click() {
+    platform().playSound(QStringLiteral("Default"));
+    if (platform().messageDlg(QStringLiteral("Vytvořit novou databázi???"), BoxKind::Confirmation,
+                              ButtonOk | ButtonCancel, 0) != kAnswerOk) {
+        return;
+    }
+    setStatusText("Tvorba nové databáze...");
+    CisloEdit->setEnabled(true);
+    if (readNumber(CisloEdit->text().toStdString()) != 0) {
+        VypisBtn->setEnabled(true);
+    }
+    PrvocislaMemo.clear();
+    PrvocislaView->listChanged();  // clearing raises no change event, but the view shows it
+    PocatekLbl->setText(QStringLiteral("Od 0 do..."));
+    Zmeneno = 1;
+    builder_.Kandidat = 2;
+    ZmenaMema();
+    CisloEdit->setFocus();
+}
+
+void TDatabaze::Rozit1Click() {
+    builder_.Kandidat = readNumber(PrvocislaMemo.lastLine());
+    platform().playSound(QStringLiteral("Default"));
+    if (platform().messageDlg(QStringLiteral("Rozšířit tuto databázi???"), BoxKind::Confirmation,
+                              ButtonOk | ButtonCancel, 0) != kAnswerOk) {
+        return;
+    }
+    setStatusText("Rozšiřování aktuální databáze...");
+    CisloEdit->setEnabled(true);
+    if (readNumber(CisloEdit->text().toStdString()) != 0) {
+        VypisBtn->setEnabled(true);
+    }
+    PocatekLbl->setText(QStringLiteral("Od ") + QString::number(builder_.Kandidat) +
+                        QStringLiteral(" do..."));
+    Zmeneno = 1;
+    CisloEdit->setFocus();
+}
+
+void TDatabaze::Editovat1Click() {
+    platform().playSound(QStringLiteral("SystemAsterisk"));
+    if (platform().messageDlg(QStringLiteral("Volnou editací databáze může být zanesena\r"
+                                             "chyba, například číslo, které není prvočíslem.\r"
+                                             "Opravdu chcete pokračovat?"),
+                              BoxKind::Warning, ButtonOk | ButtonCancel, 0) != kAnswerOk) {
+        return;
+    }
+    setStatusText("Přímá editace databáze...");
+    PrvocislaView->setEditable(true);
+    Zmeneno = 1;
+    PrvocislaView->editor()->setFocus();
+}
+
+void TDatabaze::PrvocislaMemoChange() {
+    ZmenaMema();
+}
+
+void TDatabaze::ZmenaMema() {
+    const bool hasLines = PrvocislaMemo.count() > 0;
+    if (Rozit1->isEnabled() != hasLines) {  // a build changes the list a million times over
+        Rozit1->setEnabled(hasLines);
+        Rozit1->setIcon(hasLines ? Enlarge1 : EnlargeDis1);
+    }
+}
+
+void TDatabaze::estprvosla1Click() {
+    Test->ShowModal();
+}
+
+void TDatabaze::Zpt1Click() {
+    close();
+}
+
+void TDatabaze::Npovda2Click() {
+    platform().showHelp(2);
+}
+
+void TDatabaze::Oprogramu1Click() {
+    Rozklad->Oprogramu1->trigger();
+}
+
+void TDatabaze::VypisBtnClick() {
+    // A build may clear the list without a change event; the view follows whatever the end.
+    struct ShowListAtEnd {
+        DatabaseListControl* view;
+        ~ShowListAtEnd() { view->listChanged(); }
+    } showListAtEnd{PrvocislaView};
+    builder_.VypisBtnClick(CisloEdit->text().toStdString(), *this);
+    platform().playSound(QStringLiteral("Start"));
+}
+
+void TDatabaze::CisloEditChange() {
+    numericChangeRule(CisloEdit, VypisBtn);
+}
+
+void TDatabaze::CisloEditKeyPress(KeyChar& key) {
+    numericKeyRule(CisloEdit, VypisBtn, key, [this] { VypisBtnClick(); });
+}
+
+void TDatabaze::PrvocislaMemoKeyPress(KeyChar& key) {
+    numericKeyFilter(key);
+}
+
+void TDatabaze::setStatus(std::string_view text) {
+    StavStb->setText(fromStd(text));
+    StavStb->repaint();  // the build that follows lets nothing else paint until it ends
+}
+
+void TDatabaze::setInputEnabled(bool enabled) {
+    VypisBtn->setEnabled(enabled);
+    CisloEdit->setEnabled(enabled);
+}
+
+void TDatabaze::focusBound() {
+    CisloEdit->setFocus();
+}
+
+void TDatabaze::FormHide() {
+    handOver();
+    setStatusText("");
+    CisloEdit->setText(QStringLiteral("0"));
+    PocatekLbl->clear();
+    PrvocislaView->setEditable(false);
+}
+
+void TDatabaze::handOver() {
+    if (Zmeneno == 1) {
+        Rozklad->StavStb->setText(QStringLiteral("Neuložená databáze"));
+        Rozklad->PrvocislaMemo.assign(PrvocislaMemo);
+        return;
+    }
+    if (!fileExists(Cesta)) {
+        platform().playSound(QStringLiteral("SystemAsterisk"));
+        platform().messageDlg(
+            QStringLiteral("Zadaná databáze neexistuje!!!\rProgram bude nyní ukončen."),
+            BoxKind::Error, ButtonOk | ButtonHelp, 93);
+        Rozklad->close();
+        return;
+    }
+    recordDatabasePath(Rozklad->SaveMemo, Cesta);
+    Rozklad->StavStb->setText(fromStd(Cesta));
+    loadLines(Rozklad->PrvocislaMemo, Cesta);
+    Rozklad->StavSpusteni = 0;
+}
+
+void TDatabaze::FormDestroy() {
+    Rozklad->DatabazeLeft = x();
+    Rozklad->DatabazeTop = y();
+}
+
+}  // namespace orvanta

@@ -1,0 +1,247 @@
+#include "forms/Main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "files/database_file.h"
+#include "files/line_file.h"
+#include "files/settings.h"
+#include "forms/Databaze_p.h"
+#include "forms/UAbout.h"
+#include "forms/UTest.h"
+#include "forms/numeric_entry.h"
+#include "platform/guard.h"
+#include "platform/platform.h"
+#include "text/number_text.h"
+
+namespace orvanta {
+
+TRozklad* Rozklad = nullptr;
+
+namespace {
+
+constexpr QSize kClientSize(417, 95);
+constexpr int kMenuHelpContext = 14;
+
+QString fromStd(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <class Widget>
+Widget* place(Widget* widget, int left, int top, int width, int height, const QString& name) {
+    widget->setGeometry(left, top, width, height);
+    widget->setAccessibleName(name);
+    return widget;
+}
+
+}  // namespace
+
+TRozklad::TRozklad()
+    : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      placement_(this) {
+    Rozklad = this;
+    setWindowTitle(kApplicationTitle);
+    setWindowIcon(picture(QStringLiteral("rozklad.png")));
+    setFont(dialogFont());
+    setHelpContext(this, 1);
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientSize);
+    setCentralWidget(client);
+    buildControls(client);
+    buildMenu();
+    setFixedSize(kClientSize.width(), kClientSize.height() + MenuMmn->sizeHint().height());
+    placement_.placeAtDefault();
+
+    runGuarded([this] { FormCreate(); });
+}
+
+void TRozklad::buildControls(QWidget* client) {
+    NadpisLbl = place(new CaptionLabel(client), 8, 0, 401, 65, tr("Návod"));
+    NadpisLbl->setCaption(QStringLiteral(
+        "Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter"));
+    NadpisLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    NadpisLbl->setWordWrap(true);  // wider fonts than the designed one must not cut the text
+
+    KRozlozeniEdit = place(new EntryField(client), 8, 40, 81, 21, tr("Číslo k rozložení"));
+    KRozlozeniEdit->setToolTip(
+        QStringLiteral("Sem vložte číslo, které chcete rozložit na prvočísla"));
+    setHelpContext(KRozlozeniEdit, 11);
+
+    RozlozitBtn =
+        place(new QPushButton(QStringLiteral("Rozložit"), client), 96, 40, 75, 19, tr("Rozložit"));
+    RozlozitBtn->setEnabled(false);
+    RozlozitBtn->setToolTip(QStringLiteral("Stiskněte pro rozložení čísla"));
+    setHelpContext(RozlozitBtn, 12);
+
+    RozkladEdit = place(new QLineEdit(client), 176, 40, 233, 19, tr("Výsledný rozklad"));
+    RozkladEdit->setReadOnly(true);
+    RozkladEdit->setFrame(false);
+    RozkladEdit->setStyleSheet(QStringLiteral(
+        "QLineEdit { border: 1px solid palette(dark); background: palette(midlight); }"));
+    RozkladEdit->setToolTip(QStringLiteral("Zde se vypisují výsledná prvočísla"));
+    setHelpContext(RozkladEdit, 13);
+
+    StavLbl = place(new QLabel(client), 176, 64, 241, 13, tr("Varování"));
+    StavLbl->setStyleSheet(QStringLiteral("color: red;"));
+
+    StavStb = place(new StatusBar(client), 0, 76, 417, 19, tr("Databáze prvočísel"));
+    StavStb->setText(QStringLiteral("Databáze nenačtena!"));
+    StavStb->setToolTip(QStringLiteral("Zobrazuje cestu k databázi prvočísel"));
+
+    setTabOrder(KRozlozeniEdit, RozlozitBtn);
+    setTabOrder(RozlozitBtn, RozkladEdit);
+    bindNumericEntry(
+        KRozlozeniEdit, [this](KeyChar& key) { KRozlozeniEditKeyPress(key); },
+        [this] { KRozlozeniEditChange(); });
+    connect(RozlozitBtn, &QPushButton::clicked, this, guarded([this] { RozlozitBtnClick(); }));
+}
+
+void TRozklad::buildMenu() {
+    MenuMmn = menuBar();
+    setHelpContext(MenuMmn, kMenuHelpContext);
+
+    Program1 = MenuMmn->addMenu(QStringLiteral("Program"));
+    setHelpContext(Program1, kMenuHelpContext);
+    Nast1 = addMenuItem(Program1, QStringLiteral("Databáze"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                        QStringLiteral("menu-databaze.png"),
+                        QStringLiteral("Otevřít okno pro otevírání a úpravu databáze prvočísel"));
+    N1 = Program1->addSeparator();
+    Reset1 = addMenuItem(Program1, QStringLiteral("Reset"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                         QStringLiteral("menu-reset.png"),
+                         QStringLiteral("Nastavit původní polohy oken a databázi prvočísel"));
+    Ukonit1 = addMenuItem(Program1, QStringLiteral("Ukončit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                          QStringLiteral("menu-ukoncit.png"), QStringLiteral("Ukončit program"));
+
+    Npovda1 = MenuMmn->addMenu(QStringLiteral("Nápověda"));
+    setHelpContext(Npovda1, kMenuHelpContext);
+    Pouit1 = addMenuItem(Npovda1, QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1),
+                         QStringLiteral("menu-napoveda.png"),
+                         QStringLiteral("Otevřít nápovědu k programu"));
+    N2 = Npovda1->addSeparator();
+    Oprogramu1 = addMenuItem(Npovda1, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
+                             QStringLiteral("menu-oprogramu.png"),
+                             QStringLiteral("Zobrazit základní informace o programu"));
+    for (QAction* separator : {N1, N2}) {
+        setHelpContext(separator, kMenuHelpContext);
+    }
+    enableMenuHelp(MenuMmn);
+
+    connect(Nast1, &QAction::triggered, this, guarded([this] { Nast1Click(); }));
+    connect(Reset1, &QAction::triggered, this, guarded([this] { Reset1Click(); }));
+    connect(Ukonit1, &QAction::triggered, this, guarded([this] { Ukonit1Click(); }));
+    connect(Pouit1, &QAction::triggered, this, guarded([this] { Pouit1Click(); }));
+    connect(Oprogramu1, &QAction::triggered, this, guarded([this] { Oprogramu1Click(); }));
+}
+
+void TRozklad::FormCreate() {
+    ResetPozadovan = 0;
+    if (!readSettings(SaveMemo)) {
+        StavSpusteni = 1;
+        platform().playSound(QStringLiteral("SystemAsterisk"));
+        platform().messageDlg(
+            QStringLiteral("Chyba!!!\rNenalezen soubor Dats!\rProgram bude ukončen."),
+            BoxKind::Error, ButtonOk | ButtonHelp, 91);
+        return;
+    }
+    StavSpusteni = 0;
+    CestaDatabaze = std::string(SaveMemo.line(0));
+    if (fileExists(CestaDatabaze)) {
+        loadLines(PrvocislaMemo, CestaDatabaze);
+        StavStb->setText(fromStd(CestaDatabaze));
+    } else {
+        StavSpusteni = 2;
+        platform().playSound(QStringLiteral("SystemAsterisk"));
+        platform().messageDlg(
+            QStringLiteral("Chyba v souboru Dats!\rJe třeba načíst databázi prvočísel."),
+            BoxKind::Error, ButtonOk | ButtonHelp, 92);
+    }
+    NadpisLbl->setCaption(QStringLiteral(
+        "Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter\r"
+        "nebo tlačítko Rozložit. Výsledek se zobrazí v needitovatelném textovém poli vpravo."));
+    applyStoredPosition(SaveMemo, PositionLines::Main, placement_);
+}
+
+void TRozklad::FormShow() {
+    if (StavSpusteni == 1) {
+        close();
+    } else if (StavSpusteni == 2) {
+        Databaze->ShowModal();
+    }
+}
+
+void TRozklad::FormDestroy() {
+    writeAtShutdown(SaveMemo, {x(), y(), DatabazeLeft, DatabazeTop, TestLeft, TestTop},
+                    ResetPozadovan == 1);
+}
+
+void TRozklad::Reset1Click() {
+    platform().playSound(QStringLiteral("SystemAsterisk"));
+    if (platform().messageDlg(QStringLiteral("Chcete nastavit původní\rdatabázi a pozici oken?"),
+                              BoxKind::Confirmation, ButtonOk | ButtonCancel, 0) != kAnswerOk) {
+        return;
+    }
+    ResetPozadovan = 1;
+    platform().playSound(QStringLiteral("Default"));
+    platform().showMessage(QStringLiteral("Změny se projeví po ukončení programu."));
+}
+
+void TRozklad::Ukonit1Click() {
+    close();
+}
+
+void TRozklad::Nast1Click() {
+    Databaze->ShowModal();
+    const LineList& list = Databaze->PrvocislaMemo;
+    Databaze->StavStb->setText(fromStd(numberText(list.count()) + " prvočísel od 0 do " +
+                                       std::string(list.line(list.count() - 1))));
+}
+
+void TRozklad::Pouit1Click() {
+    platform().showHelp(0);
+}
+
+void TRozklad::Oprogramu1Click() {
+    About->ShowModal();
+}
+
+void TRozklad::RozlozitBtnClick() {
+    RozkladEdit->clear();
+    StavLbl->clear();
+    factorization.run(KRozlozeniEdit->text().toStdString(), PrvocislaMemo, [](std::int32_t factor) {
+        Test->Cislo = factor;
+        return Test->Otestuj();
+    });
+    RozkladEdit->setText(fromStd(factorization.result));
+    StavLbl->setText(fromStd(factorization.warning));
+    platform().playSound(QStringLiteral("Start"));
+    RozlozitBtn->setFocus();
+    KRozlozeniEdit->setFocus();
+}
+
+void TRozklad::KRozlozeniEditKeyPress(KeyChar& key) {
+    numericKeyRule(KRozlozeniEdit, RozlozitBtn, key, [this] { RozlozitBtnClick(); });
+}
+
+void TRozklad::KRozlozeniEditChange() {
+    numericChangeRule(KRozlozeniEdit, RozlozitBtn);
+}
+
+void TRozklad::closeEvent(QCloseEvent* event) {
+    closed_ = true;
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TRozklad::showEvent(QShowEvent* event) {
+    placement_.beforeShow();
+    QMainWindow::showEvent(event);
+}
+
+}  // namespace orvanta

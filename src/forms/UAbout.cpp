@@ -1,0 +1,126 @@
+#include "forms/UAbout.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "platform/guard.h"
+#include "platform/platform.h"
+
+#ifndef ORVANTA_WEB_ADDRESS
+#define ORVANTA_WEB_ADDRESS "orvanta.example.org"
+#endif
+#ifndef ORVANTA_MAIL_ADDRESS
+#define ORVANTA_MAIL_ADDRESS "orvanta@example.org"
+#endif
+
+namespace orvanta {
+
+TAbout* About = nullptr;
+
+namespace {
+
+QLabel* linkLabel(const QString& caption, QRect geometry, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(geometry);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setAccessibleName(caption);
+    return label;
+}
+
+void setUnderlined(QLabel* label, bool underlined) {
+    QFont font = label->font();
+    font.setUnderline(underlined);
+    label->setFont(font);
+}
+
+}  // namespace
+
+TAbout::TAbout()
+    : Form(QStringLiteral("O programu"), QSize(566, 300), QStringLiteral("about.png"), 0) {
+    About = this;
+    QWidget* area = client();
+
+    BackgroundImg = new QLabel(area);
+    BackgroundImg->setGeometry(0, 0, 569, 305);
+    BackgroundImg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    BackgroundImg->setPixmap(QPixmap(QStringLiteral(":/pictures/about-background.png")));
+    BackgroundImg->setAccessibleName(tr("Obrázek"));
+
+    InfMemo = new QTextEdit(area);
+    InfMemo->setGeometry(440, 16, 113, 81);
+    InfMemo->setReadOnly(true);
+    InfMemo->setFrameShape(QFrame::NoFrame);
+    InfMemo->setFocusPolicy(Qt::ClickFocus);
+    InfMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    InfMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    InfMemo->setLineWrapMode(QTextEdit::NoWrap);
+    InfMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    InfMemo->setAccessibleName(tr("O programu"));
+    InfMemo->setPlainText(QStringLiteral("Orvanta\nVývojáři Orvanty\n2026\n\nFreeware"));
+    for (QTextBlock block = InfMemo->document()->begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(format);
+    }
+
+    WWWLbl = linkLabel(QStringLiteral(ORVANTA_WEB_ADDRESS), QRect(451, 96, 92, 13), area);
+    MailLbl = linkLabel(QStringLiteral(ORVANTA_MAIL_ADDRESS), QRect(439, 112, 117, 13), area);
+    InfMemo->raise();  // the text lies over the picture and the links
+    WWWLbl->installEventFilter(this);
+    MailLbl->installEventFilter(this);
+}
+
+bool TAbout::eventFilter(QObject* watched, QEvent* event) {
+    const bool web = watched == WWWLbl;
+    switch (event->type()) {
+        case QEvent::Enter:
+            runGuarded([&] { web ? WWWLblMouseEnter() : MailLblMouseEnter(); });
+            break;
+        case QEvent::Leave:
+            runGuarded([&] { web ? WWWLblMouseLeave() : MailLblMouseLeave(); });
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                runGuarded([&] { web ? WWWLblClick() : MailLblClick(); });
+            }
+            break;
+        default:
+            break;
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void TAbout::WWWLblMouseEnter() {
+    setUnderlined(WWWLbl, false);
+}
+void TAbout::WWWLblMouseLeave() {
+    setUnderlined(WWWLbl, true);
+}
+void TAbout::MailLblMouseEnter() {
+    setUnderlined(MailLbl, false);
+}
+void TAbout::MailLblMouseLeave() {
+    setUnderlined(MailLbl, true);
+}
+
+void TAbout::WWWLblClick() {
+    platform().openInShell(QStringLiteral("http://") + WWWLbl->text());
+    platform().playSound(QStringLiteral("Start"));
+}
+
+void TAbout::MailLblClick() {
+    platform().openInShell(QStringLiteral("mailto:") + MailLbl->text());
+    platform().playSound(QStringLiteral("Start"));
+}
+
+}  // namespace orvanta

@@ -1,0 +1,19 @@
+// The program's run: the four windows created in their order, the main window shown, the message
+// loop, and the windows destroyed in the reverse order so that the settings are written last.
+#pragma once
+
+namespace orvanta {
+
+// Creates the main, database, test and About windows; each creation handler runs within its
+// window's creation, and a failure in one skips the rest of that handler only.
+void createForms();
+
+// Runs the main window's show handler and, unless it closed the window, shows it and handles
+// events until it is closed.
+void runForms();
+
+// Destroys About, test, database and main window in this order, each hidden first and its
+// destroy handler run; the main window's writes the settings file.
+void destroyForms();
+
+}  // namespace orvanta

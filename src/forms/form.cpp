@@ -1,0 +1,174 @@
+#include "forms/form.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/guard.h"
+#include "platform/platform.h"
+
+namespace orvanta {
+
+namespace {
+
+constexpr const char* kHelpContextProperty = "orvantaHelpContext";
+constexpr const char* kHintProperty = "orvantaHint";
+
+// Asks for the help of the highlighted menu item while a menu or the bar has the keyboard.
+class MenuHelpFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) {
+            return false;
+        }
+        const QAction* item = nullptr;
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            item = menu->activeAction();
+        } else if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+            item = bar->activeAction();
+        }
+        int context = item != nullptr ? helpContextOf(item) : 0;
+        if (context == 0) {
+            context = helpContextOf(watched);
+        }
+        if (context != 0) {
+            platform().showHelp(context);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+QFont dialogFont() {
+    // Arial's metrics where the system has them, so the Czech captions fit the designed sizes.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+void setHelpContext(QObject* object, int context) {
+    object->setProperty(kHelpContextProperty, context);
+}
+
+int helpContextOf(const QObject* object) {
+    return object->property(kHelpContextProperty).toInt();
+}
+
+int enclosingHelpContext(const QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (int context = helpContextOf(widget); context != 0) {
+            return context;
+        }
+        if (widget->isWindow()) {
+            break;
+        }
+    }
+    return 0;
+}
+
+QIcon picture(const QString& name) {
+    return QIcon(QStringLiteral(":/pictures/") + name);
+}
+
+QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
+                     const QString& pictureName, const QString& hint) {
+    QAction* item = menu->addAction(picture(pictureName), caption);
+    item->setShortcut(shortcut);
+    item->setProperty(kHintProperty, hint);
+    setHelpContext(item, helpContextOf(menu));
+    return item;
+}
+
+void enableMenuHelp(QMenuBar* bar) {
+    auto* filter = new MenuHelpFilter(bar);
+    bar->installEventFilter(filter);
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        menu->installEventFilter(filter);
+    }
+}
+
+void WindowPlacement::setLeft(std::int32_t left) {
+    window_->move(left, window_->y());
+}
+
+void WindowPlacement::setTop(std::int32_t top) {
+    window_->move(window_->x(), top);
+}
+
+QPoint WindowPlacement::centredPosition() const {
+    const QRect desktop = platform().desktop();
+    const QSize size = window_->frameGeometry().size();
+    return {desktop.x() + centredEdge(desktop.width(), size.width()),
+            desktop.y() + centredEdge(desktop.height(), size.height())};
+}
+
+void WindowPlacement::placeAtDefault() {
+    window_->move(centredPosition());
+}
+
+void WindowPlacement::beforeShow() {
+    if (!shown_ && centred_) {
+        window_->move(centredPosition());
+    }
+    shown_ = true;
+}
+
+Form::Form(const QString& caption, QSize clientSize, const QString& iconName, int helpContext)
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      client_(new QWidget(this)),
+      placement_(this) {
+    setWindowTitle(caption);
+    setWindowIcon(picture(iconName));
+    setFont(dialogFont());
+    client_->setGeometry(QRect(QPoint(0, 0), clientSize));
+    setFixedSize(clientSize);
+    setHelpContext(this, helpContext);
+    placement_.placeAtDefault();
+}
+
+void Form::attachMenuBar(QMenuBar* bar) {
+    const int height = bar->sizeHint().height();
+    bar->setParent(this);
+    bar->setGeometry(0, 0, client_->width(), height);
+    client_->move(0, height);
+    setFixedSize(client_->width(), client_->height() + height);
+    placement_.placeAtDefault();
+}
+
+void Form::ShowModal() {
+    exec();
+    runGuarded([this] { FormHide(); });
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_F1:
+            if (int context = enclosingHelpContext(focusWidget() ? focusWidget() : this);
+                context != 0) {
+                platform().showHelp(context);
+            }
+            return;
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return;  // no window here has a default or a cancel button
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void Form::showEvent(QShowEvent* event) {
+    placement_.beforeShow();
+    QDialog::showEvent(event);
+}
+
+}  // namespace orvanta

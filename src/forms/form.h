@@ -1,0 +1,90 @@
+// What the program's windows share: the dialog font, help contexts, menus whose items carry
+// pictures, hints and help, and the placement from the settings with centring at the first showing.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+
+#include "files/settings.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace orvanta {
+
+// The font of every window: a sans-serif face 11 pixels high.
+QFont dialogFont();
+
+// The help context of a window, control or menu; 0 means none.
+void setHelpContext(QObject* object, int context);
+int helpContextOf(const QObject* object);
+// The context of the widget or, where that is 0, of the nearest enclosing one that has one.
+int enclosingHelpContext(const QWidget* widget);
+
+// One of the program's pictures, by file name.
+QIcon picture(const QString& name);
+
+// A menu item with its caption, shortcut, picture and hint (kept with the item, shown nowhere).
+QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
+                     const QString& pictureName, const QString& hint);
+
+// F1 while a menu of the bar is open asks for the help context of the highlighted item.
+void enableMenuHelp(QMenuBar* bar);
+
+// Where a window stands: the edges read from the settings, or centred on the desktop at its first
+// showing. A new window starts where centring would put it.
+class WindowPlacement : public Placeable {
+public:
+    explicit WindowPlacement(QWidget* window) : window_(window) {}
+
+    void setLeft(std::int32_t left) override;
+    void setTop(std::int32_t top) override;
+    void markCentred() override { centred_ = true; }
+
+    // Puts the window where the platform puts a new window.
+    void placeAtDefault();
+    // Call when the window is about to be shown: centres it the first time if it is marked.
+    void beforeShow();
+
+private:
+    QPoint centredPosition() const;
+
+    QWidget* window_;
+    bool centred_ = false;
+    bool shown_ = false;
+};
+
+// A modal window of the program: fixed client area, the dialog font, no maximise or minimise,
+// Esc and Enter never close it, and F1 asks for the help context of the focused control or the
+// nearest enclosing one.
+class Form : public QDialog {
+    Q_OBJECT
+
+public:
+    Form(const QString& caption, QSize clientSize, const QString& iconName, int helpContext);
+
+    WindowPlacement& placement() { return placement_; }
+    // The client area, below the menu bar where there is one; the controls are its children.
+    QWidget* client() const { return client_; }
+    // Puts a menu bar above the client area.
+    void attachMenuBar(QMenuBar* bar);
+
+    // Shows the window modally and returns when it has been closed and its hide handler has run.
+    void ShowModal();
+
+protected:
+    // Runs at every end of a modal showing.
+    virtual void FormHide() {}
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* client_;
+    WindowPlacement placement_;
+};
+
+}  // namespace orvanta

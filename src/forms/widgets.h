@@ -1,0 +1,72 @@
+// The controls the windows are built from, where a plain Qt widget behaves differently from what
+// the windows rely on.
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace orvanta {
+
+// A key's character as the key handlers see it; 0 means the key is consumed.
+using KeyChar = char16_t;
+
+// The handler a control calls for every typed character, before the character takes effect. It
+// consumes the character by setting it to 0, or drops it by throwing.
+using KeyPressHandler = std::function<void(KeyChar& key)>;
+
+// Whether the key is the shortcut of an enabled action of the widget's window: such a key belongs
+// to the menu, also while an editor that would claim it for itself has the focus.
+bool isWindowShortcut(const QWidget* widget, const QKeyEvent* event);
+
+// Runs the key handler, guarded, for a key event that carries a character. Returns whether the
+// character goes on to the control.
+bool passKeyThroughHandler(const KeyPressHandler& handler, QKeyEvent* event);
+
+// A one-line field that selects its whole text whenever it receives the focus, passes every typed
+// character through its key handler and leaves the window's menu shortcuts to the menu.
+class EntryField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit EntryField(QWidget* parent = nullptr);
+    void setKeyPressHandler(KeyPressHandler handler) { keyPress_ = std::move(handler); }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    KeyPressHandler keyPress_;
+};
+
+// A label whose caption keeps its lines apart with a lone CR, shown as separate lines.
+class CaptionLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+
+private:
+    QString caption_;
+};
+
+// A status bar with one panel that spans the whole bar and no size grip.
+class StatusBar : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+    QString text() const { return panel_->text(); }
+    void setText(const QString& text) { panel_->setText(text); }
+
+private:
+    QLabel* panel_;
+};
+
+}  // namespace orvanta

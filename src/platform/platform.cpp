@@ -1,0 +1,27 @@
+#include "platform/platform.h"
+
+#include <cassert>
+
+namespace orvanta {
+
+namespace {
+Platform* current = nullptr;
+}
+
+Platform& platform() {
+    assert(current != nullptr);
+    return *current;
+}
+
+void setPlatform(Platform* platform) {
+    current = platform;
+}
+
+QString displayLines(const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+}  // namespace orvanta

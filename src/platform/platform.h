@@ -1,0 +1,65 @@
+// The services the windows expect of the system: message boxes, the standard error box, sounds,
+// help, the shell, the clock, the desktop and the file dialogs. Tests put a scripted fake in place.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace orvanta {
+
+enum class BoxKind { Error, Warning, Confirmation };
+
+// Buttons of a message box, always shown in this order.
+enum BoxButton : unsigned { ButtonOk = 1, ButtonCancel = 2, ButtonHelp = 4 };
+
+// The answers of a message box: OK, or Cancel and closing the box.
+inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerCancel = 2;
+
+inline constexpr const char* kApplicationTitle = "Orvanta";
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A modal box centred on the screen; its Help button asks for the help context and leaves
+    // the box open. Returns kAnswerOk or kAnswerCancel.
+    virtual int messageDlg(const QString& text, BoxKind kind, unsigned buttons,
+                           int helpContext) = 0;
+    // The information box: the application's title as caption, no icon, one OK.
+    virtual void showMessage(const QString& text) = 0;
+    // The standard error box: the application's title, the stop icon, one OK; `text` is shown as
+    // given (the caller has applied the full-stop rule).
+    virtual void showError(const QString& text) = 0;
+    // Plays a sound by name without waiting for it.
+    virtual void playSound(const QString& name) = 0;
+    // Opens the help file at a context number.
+    virtual void showHelp(int context) = 0;
+    // Asks the desktop shell to open a web or e-mail target.
+    virtual void openInShell(const QString& target) = 0;
+    // The system's millisecond tick count, 32 bits wide; it wraps.
+    virtual std::uint32_t tickCount() = 0;
+    // The decimal separator of the user's regional settings.
+    virtual QString decimalSeparator() = 0;
+    // The desktop that windows are centred on.
+    virtual QRect desktop() = 0;
+    // The file dialogs: the chosen name, or nothing when cancelled.
+    virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filterName,
+                                                    const QString& pattern) = 0;
+    virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& filterName,
+                                                    const QString& pattern) = 0;
+};
+
+// The platform in use; set once at start-up (or by a test).
+Platform& platform();
+void setPlatform(Platform* platform);
+
+// Texts keep their lines apart with a lone CR; labels and boxes break lines only at LF.
+QString displayLines(const QString& text);
+
+}  // namespace orvanta
