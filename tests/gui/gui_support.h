@@ -1,0 +1,72 @@
+// What the window tests share: a working folder with settings and databases, the scripted
+// platform, the four windows created and destroyed as in a run, and help with modal showings.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "../core/primes.h"
+#include "../core/temp_folder.h"
+#include "forms/style.h"
+#include "scripted_platform.h"
+
+namespace orvanta::testing_support {
+
+// The files of a working folder, by name.
+using FolderFiles = std::map<std::string, std::string>;
+
+// The primes up to `bound`, one per line, as a database file holds them.
+std::string databaseText(int bound);
+
+// A working folder holding "Dats" that names "db.prv", the primes up to 100.
+FolderFiles defaultFiles();
+
+// One run of the program in a temporary working folder: the platform is scripted, the windows are
+// created on construction and destroyed (writing "Dats") by destroy() or at the end.
+class Session {
+public:
+    explicit Session(const FolderFiles& files = defaultFiles(), bool create = true);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void create();
+    void destroy();
+    std::string read(const std::string& name) const { return folder.read(name); }
+    std::string path(const std::string& name) const { return folder / name; }
+
+    ScriptedPlatform platform;
+    TempFolder folder;
+
+private:
+    InFolder inside_;
+    bool created_ = false;
+};
+
+// Shows a window and waits until it is active, so its shortcuts fire.
+bool showActive(QWidget* window);
+
+// Runs `action` once `window` has become the active modal window, in the modal loop that the
+// caller enters next. If it never does, the watchdog records a fault and ends every modal loop.
+void whileModal(QWidget* window, std::function<void()> action);
+// Faults the watchdog recorded since the last call.
+QStringList takeModalFaults();
+
+// Types text into the focused widget of `window` key by key.
+void typeKeys(QWidget* widget, const QString& keys);
+
+}  // namespace orvanta::testing_support
+
+// The main of a window test program: the program's own application settings and style.
+#define ORVANTA_GUI_TEST_MAIN(TestClass)                \
+    int main(int argc, char** argv) {                   \
+        QApplication application(argc, argv);           \
+        QApplication::setQuitOnLastWindowClosed(false); \
+        orvanta::applyProgramStyle();                   \
+        TestClass test;                                 \
+        return QTest::qExec(&test, argc, argv);         \
+    }

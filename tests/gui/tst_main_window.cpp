@@ -1,0 +1,195 @@
+// The main window driven by keys and clicks: factorizing, help, the menu shortcuts and the reset.
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <memory>
+
+#include "forms/Databaze_p.h"
+#include "forms/Main.h"
+#include "forms/UAbout.h"
+#include "forms/UTest.h"
+#include "gui_support.h"
+
+using namespace orvanta;
+using namespace orvanta::testing_support;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Session> session;
+
+    void start(const FolderFiles& files) {
+        session.reset();
+        session = std::make_unique<Session>(files);
+        session->platform.takeLog();
+        QVERIFY(showActive(Rozklad));
+    }
+
+    void typeEntry(const QString& entry) {
+        Rozklad->KRozlozeniEdit->setFocus();
+        Rozklad->KRozlozeniEdit->clear();
+        typeKeys(Rozklad->KRozlozeniEdit, entry);
+    }
+
+    ScriptedPlatform& platform() { return session->platform; }
+
+    void expectFocusWithAllSelected() {
+        QCOMPARE(QApplication::focusWidget(), Rozklad->KRozlozeniEdit);
+        QCOMPARE(Rozklad->KRozlozeniEdit->selectedText(), Rozklad->KRozlozeniEdit->text());
+    }
+
+private slots:
+    void init() { start(defaultFiles()); }
+
+    void cleanup() {
+        if (session) {
+            QVERIFY2(platform().faults().isEmpty(), qPrintable(platform().faults().join('\n')));
+        }
+        session.reset();
+        QVERIFY(takeModalFaults().isEmpty());
+    }
+
+    void factorizesOnEnter_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("360") << "360"
+                             << "2*2*2*3*3*5"
+                             << "";
+        QTest::newRow("2") << "2"
+                           << "2"
+                           << "";
+        QTest::newRow("97") << "97"
+                            << "97"
+                            << "";
+        QTest::newRow("1") << "1"
+                           << "1"
+                           << "1 není prvočíslo!";
+        QTest::newRow("101 x 103") << "10403"
+                                   << "10403"
+                                   << "10403 není prvočíslo!";
+        QTest::newRow("2 x 101 x 103") << "20806"
+                                       << "2*10403"
+                                       << "10403 není prvočíslo!";
+        QTest::newRow("prime beyond") << "999999937"
+                                      << "999999937"
+                                      << "";
+        QTest::newRow("leading zero") << "05"
+                                      << "5"
+                                      << "";
+    }
+
+    void factorizesOnEnter() {
+        QFETCH(QString, entry);
+        QFETCH(QString, result);
+        QFETCH(QString, warning);
+        typeEntry(entry);
+        platform().takeLog();
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+        QCOMPARE(Rozklad->RozkladEdit->text(), result);
+        QCOMPARE(Rozklad->StavLbl->text(), warning);
+        QCOMPARE(platform().takeLog(), QStringList{"sound Start"});
+        QCOMPARE(Rozklad->KRozlozeniEdit->text(), entry);  // the Enter never reached the field
+        expectFocusWithAllSelected();
+    }
+
+    void factorizesOnAClickAndChecksWithTheTestWindow() {
+        typeEntry(QStringLiteral("36"));
+        QTest::mouseClick(Rozklad->RozlozitBtn, Qt::LeftButton);
+        QCOMPARE(Rozklad->RozkladEdit->text(), QStringLiteral("2*2*3*3"));
+        QCOMPARE(Test->Cislo, 3);
+        QCOMPARE(std::string(Rozklad->factorization.RozkladMemo.text()), "2\r\n2\r\n3\r\n3\r\n");
+        expectFocusWithAllSelected();
+    }
+
+    void aBadDatabaseLineShowsTheErrorAndKeepsTheFieldsEmpty() {
+        start({{"Dats", "db.prv\r\n"}, {"db.prv", "2\r\n3\r\nERROR!!!\r\n5\r\n"}});
+        typeEntry(QStringLiteral("360"));
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);  // a first run fills the fields
+        platform().takeLog();
+        Rozklad->RozkladEdit->setText(QStringLiteral("old"));
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+        QCOMPARE(platform().takeLog(),
+                 QStringList{"error 'ERROR!!!' is not a valid integer value."});
+        QCOMPARE(Rozklad->RozkladEdit->text(), QString());
+        QCOMPARE(Rozklad->StavLbl->text(), QString());
+        QCOMPARE(std::string(Rozklad->factorization.RozkladMemo.text()),
+                 "2\r\n2\r\n2\r\n3\r\n3\r\n");
+    }
+
+    void f1AsksForTheContentsWhateverHasTheFocus() {
+        Rozklad->KRozlozeniEdit->setFocus();
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_F1);
+        Rozklad->RozkladEdit->setFocus();
+        QTest::keyClick(Rozklad->RozkladEdit, Qt::Key_F1);
+        QCOMPARE(platform().takeLog(), (QStringList{"help 0", "help 0"}));
+    }
+
+    void f1InAnOpenMenuAsksForTheMenuContext() {
+        Rozklad->Program1->popup(Rozklad->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(Rozklad->Program1));
+        QTest::keyClick(Rozklad->Program1, Qt::Key_Down);
+        QTest::keyClick(Rozklad->Program1, Qt::Key_F1);
+        Rozklad->Program1->close();
+        QCOMPARE(platform().takeLog(), QStringList{"help 14"});
+    }
+
+    void menuShortcutsWinOverTheEntryField() {
+        Rozklad->KRozlozeniEdit->setFocus();
+        platform().answerBox(kAnswerCancel);
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(platform().takeLog().value(1),
+                 QStringLiteral("box Confirm 0 Chcete nastavit původní\rdatabázi a pozici oken?"));
+
+        whileModal(About, [] { About->close(); });
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_F2);
+        whileModal(Databaze, [] { Databaze->close(); });
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!Rozklad->isClosed());
+        QVERIFY(showActive(Rozklad));  // the offscreen platform does not hand activation back
+        Rozklad->KRozlozeniEdit->setFocus();
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(Rozklad->isClosed());
+    }
+
+    void afterTheDatabaseWindowItsStatusCountsTheList() {
+        whileModal(Databaze, [] { Databaze->close(); });
+        Rozklad->Nast1->trigger();
+        QCOMPARE(Databaze->StavStb->text(), QStringLiteral("25 prvočísel od 0 do 97"));
+        QCOMPARE(Rozklad->StavStb->text(), QStringLiteral("db.prv"));
+    }
+
+    void aConfirmedResetLeavesOnlyTheDefaultDatabaseAtTheEnd() {
+        platform().answerBox(kAnswerOk);
+        Rozklad->Reset1->trigger();
+        QCOMPARE(platform().takeLog(),
+                 (QStringList{"sound SystemAsterisk",
+                              "box Confirm 0 Chcete nastavit původní\rdatabázi a pozici oken?",
+                              "sound Default", "info Změny se projeví po ukončení programu."}));
+        QCOMPARE(session->read("Dats"), std::string("db.prv\r\n"));
+        session->destroy();
+        QCOMPARE(session->read("Dats"), std::string("0_100000.prv\r\n"));
+    }
+
+    void aCancelledResetChangesNothing() {
+        platform().answerBox(kAnswerCancel);
+        Rozklad->Reset1->trigger();
+        QCOMPARE(Rozklad->ResetPozadovan, 0);
+        session->destroy();
+        QVERIFY(session->read("Dats").starts_with("db.prv\r\n"));
+        QCOMPARE(QString::fromStdString(session->read("Dats")).count(QStringLiteral("\r\n")), 7);
+    }
+
+    void theWindowHasItsDesignedSize() {
+        QCOMPARE(Rozklad->centralWidget()->size(), QSize(417, 95));
+        QCOMPARE(Rozklad->minimumSize(), Rozklad->maximumSize());
+        QVERIFY(Rozklad->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(Rozklad->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+};
+
+ORVANTA_GUI_TEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
