@@ -79,7 +79,14 @@ QStringList takeModalFaults() {
 
 void typeKeys(QWidget* widget, const QString& keys) {
     for (QChar key : keys) {
-        QTest::keyClick(widget, key.toLatin1());
+        if (key.unicode() < 128) {
+            QTest::keyClick(widget, key.toLatin1());
+        } else {  // a letter of a national layout: no key code of its own, only its text
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(key),
+                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(key),
+                                Qt::NoModifier);
+        }
     }
 }
 
