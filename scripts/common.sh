@@ -4,9 +4,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc)"
 
-# What every build needs; the test command adds its own.
-BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libcanberra-dev
+# What the program needs to build and run; the tests add theirs.
+RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libcanberra-dev sound-theme-freedesktop
     fonts-liberation2)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
