@@ -1,0 +1,105 @@
+// Speed of the windows on the offscreen platform: start-up to the main window shown with the
+// default database, Enter to the result shown, and a database of 664,579 primes opened in the
+// database window and scrolled to its end.
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+#include "forms/Databaze_p.h"
+#include "forms/Main.h"
+#include "forms/application.h"
+#include "forms/style.h"
+#include "gui_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing_support::FolderFiles;
+using testing_support::Session;
+
+// Peak resident memory of the process so far, in MiB.
+double peakMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+FolderFiles defaultFolder() {
+    return {{"Dats", "0_100000.prv\r\n"}, {"0_100000.prv", testing_support::databaseText(100000)}};
+}
+
+void StartToMainWindowShown(benchmark::State& state) {
+    const FolderFiles files = defaultFolder();
+    for (auto _ : state) {
+        Session session(files, false);
+        session.create();
+        Rozklad->show();
+        if (!QTest::qWaitForWindowExposed(Rozklad)) {
+            state.SkipWithError("the main window was not shown");
+        }
+        state.PauseTiming();
+        session.destroy();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartToMainWindowShown)->Unit(benchmark::kMillisecond);
+
+void EnterToResultShown(benchmark::State& state) {
+    Session session(defaultFolder());
+    testing_support::showActive(Rozklad);
+    Rozklad->KRozlozeniEdit->setFocus();
+    Rozklad->KRozlozeniEdit->setText(QStringLiteral("999999937"));
+    for (auto _ : state) {
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    state.SetLabel(Rozklad->RozkladEdit->text().toStdString());
+}
+BENCHMARK(EnterToResultShown)->Unit(benchmark::kMicrosecond);
+
+void OpenLargeDatabaseAndScroll(benchmark::State& state) {
+    Session session({{"Dats", "db.prv\r\n"},
+                     {"db.prv", "2\r\n"},
+                     {"big.prv", testing_support::databaseText(10000000)}});
+    testing_support::showActive(Databaze);
+    for (auto _ : state) {
+        session.platform.chooseFile(QString::fromStdString(session.path("big.prv")));
+        Databaze->Otevtvytvoenou1->trigger();
+        QApplication::processEvents();
+        QScrollBar* bar = Databaze->PrvocislaView->view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        Databaze->PrvocislaView->view()->viewport()->repaint();
+        state.PauseTiming();
+        session.platform.chooseFile(QString::fromStdString(session.path("db.prv")));
+        Databaze->Otevtvytvoenou1->trigger();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = 664579;
+    state.counters["peak_MiB"] = peakMemoryMiB();
+}
+BENCHMARK(OpenLargeDatabaseAndScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace orvanta
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("CANBERRA_DRIVER", "none");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    orvanta::applyProgramStyle();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
