@@ -3,7 +3,6 @@
 find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
-qt_standard_project_setup()
 
 set(ORVANTA_WEB_ADDRESS "orvanta.example.org" CACHE STRING "The author's web address, without a scheme")
 set(ORVANTA_MAIL_ADDRESS "orvanta@example.org" CACHE STRING "The author's e-mail address")
@@ -24,6 +23,7 @@ add_library(orvanta_platform STATIC
     src/platform/qt_platform.cpp
 )
 target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets PRIVATE PkgConfig::CANBERRA)
+set_target_properties(orvanta_platform PROPERTIES AUTOMOC ON)
 target_include_directories(orvanta_platform PUBLIC src)
 
 add_library(orvanta_forms STATIC
@@ -39,6 +39,7 @@ add_library(orvanta_forms STATIC
     src/forms/application.cpp
 )
 target_link_libraries(orvanta_forms PUBLIC orvanta_platform)
+set_target_properties(orvanta_forms PROPERTIES AUTOMOC ON)
 target_compile_definitions(orvanta_forms PRIVATE
     ORVANTA_WEB_ADDRESS="${ORVANTA_WEB_ADDRESS}"
     ORVANTA_MAIL_ADDRESS="${ORVANTA_MAIL_ADDRESS}")

@@ -122,8 +122,9 @@ void WindowPlacement::beforeShow() {
 }
 
 Form::Form(const QString& caption, QSize clientSize, const QString& iconName, int helpContext)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
       client_(new QWidget(this)),
       placement_(this) {
     setWindowTitle(caption);
