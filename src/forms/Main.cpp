@@ -77,6 +77,7 @@ void TRozklad::buildControls(QWidget* client) {
     RozlozitBtn =
         place(new QPushButton(QStringLiteral("Rozložit"), client), 96, 40, 75, 19, tr("Rozložit"));
     RozlozitBtn->setEnabled(false);
+    RozlozitBtn->setAutoDefault(true);  // Enter presses the button while it has the focus
     RozlozitBtn->setToolTip(QStringLiteral("Stiskněte pro rozložení čísla"));
     setHelpContext(RozlozitBtn, 12);
 

@@ -46,7 +46,7 @@ TTest::TTest()
 
     TestBtn = new QPushButton(QStringLiteral("Test"), client());
     TestBtn->setGeometry(120, 8, 75, 21);
-    TestBtn->setAutoDefault(false);
+    TestBtn->setAutoDefault(true);  // Enter presses the button while it has the focus
     TestBtn->setEnabled(false);
     TestBtn->setToolTip(QStringLiteral("Stiskněte pro otestování čísla"));
     TestBtn->setAccessibleName(tr("Test"));

@@ -119,6 +119,14 @@ private slots:
         QCOMPARE(Test->StavStb->text(), QStringLiteral("Číslo 9 je složené číslo"));
     }
 
+    void enterOnTheFocusedButtonPressesIt() {
+        field()->setText(QStringLiteral("3"));
+        Test->TestBtn->setFocus();
+        QTest::keyClick(Test->TestBtn, Qt::Key_Return);
+        QCOMPARE(Test->StavStb->text(), QStringLiteral("Číslo 3 je prvočíslo"));
+        QVERIFY(Test->isVisible());
+    }
+
     void statusTexts_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("status");
