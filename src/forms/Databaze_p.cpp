@@ -135,18 +135,12 @@ void TDatabaze::buildMenu() {
     Zpt1 = addMenuItem(Databze1, QStringLiteral("Zavřít"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                        QStringLiteral("menu-zavrit.png"), QStringLiteral("Vrátit se k rozkladu"));
 
-    Npovda1 = MainMenu1->addMenu(QStringLiteral("Nápověda"));
-    setHelpContext(Npovda1, kMenuHelpContext);
-    Npovda2 = addMenuItem(Npovda1, QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1),
-                          QStringLiteral("menu-napoveda.png"),
-                          QStringLiteral("Otevřít nápovědu k programu"));
-    N2 = Npovda1->addSeparator();
-    Oprogramu1 = addMenuItem(Npovda1, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
-                             QStringLiteral("menu-oprogramu.png"),
-                             QStringLiteral("Zobrazit základní informace o programu"));
-    for (QAction* separator : {N1, N2}) {
-        setHelpContext(separator, kMenuHelpContext);
-    }
+    setHelpContext(N1, kMenuHelpContext);
+    const HelpMenu help = addHelpMenu(MainMenu1);
+    Npovda1 = help.menu;
+    Npovda2 = help.help;
+    N2 = help.separator;
+    Oprogramu1 = help.about;
 
     // The two pictures of "Rozšířit"; the item starts disabled, with the disabled one.
     Enlarge1 = fixedIcon(QStringLiteral("menu-rozsirit.png"));
@@ -344,7 +338,15 @@ void TDatabaze::focusBound() {
 }
 
 void TDatabaze::FormHide() {
+    // The window is set back for its next showing in every case, also after a failed hand-over.
+    struct ResetAtEnd {
+        TDatabaze* window;
+        ~ResetAtEnd() { window->resetForNextShowing(); }
+    } resetAtEnd{this};
     handOver();
+}
+
+void TDatabaze::resetForNextShowing() {
     setStatusText("");
     CisloEdit->setText(QStringLiteral("0"));
     PocatekLbl->clear();

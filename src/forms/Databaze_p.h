@@ -86,6 +86,7 @@ private:
     void setStatusText(const std::string& text);
     std::string fileStatus() const;
     void handOver();
+    void resetForNextShowing();
 
     // What a build shows.
     void setStatus(std::string_view text) override;

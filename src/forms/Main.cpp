@@ -120,18 +120,12 @@ void TRozklad::buildMenu() {
     Ukonit1 = addMenuItem(Program1, QStringLiteral("Ukončit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                           QStringLiteral("menu-ukoncit.png"), QStringLiteral("Ukončit program"));
 
-    Npovda1 = MenuMmn->addMenu(QStringLiteral("Nápověda"));
-    setHelpContext(Npovda1, kMenuHelpContext);
-    Pouit1 = addMenuItem(Npovda1, QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1),
-                         QStringLiteral("menu-napoveda.png"),
-                         QStringLiteral("Otevřít nápovědu k programu"));
-    N2 = Npovda1->addSeparator();
-    Oprogramu1 = addMenuItem(Npovda1, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
-                             QStringLiteral("menu-oprogramu.png"),
-                             QStringLiteral("Zobrazit základní informace o programu"));
-    for (QAction* separator : {N1, N2}) {
-        setHelpContext(separator, kMenuHelpContext);
-    }
+    setHelpContext(N1, kMenuHelpContext);
+    const HelpMenu help = addHelpMenu(MenuMmn);
+    Npovda1 = help.menu;
+    Pouit1 = help.help;
+    N2 = help.separator;
+    Oprogramu1 = help.about;
     enableMenuHelp(MenuMmn);
 
     connect(Nast1, &QAction::triggered, this, guarded([this] { Nast1Click(); }));

@@ -51,6 +51,7 @@ void setUnderlined(QLabel* label, bool underlined) {
 TAbout::TAbout()
     : Form(QStringLiteral("O programu"), QSize(566, 300), QStringLiteral("about.png"), 0) {
     About = this;
+    placement().markCentred();  // the frame is known only once the window is shown
     QWidget* area = client();
 
     BackgroundImg = new QLabel(area);

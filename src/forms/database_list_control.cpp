@@ -25,7 +25,7 @@ void paintBackground(QWidget* widget, QPalette::ColorRole role) {
 }  // namespace
 
 LineListView::LineListView(const LineList& list, QWidget* parent)
-    : QAbstractScrollArea(parent), list_(list) {
+    : KeyRouted<QAbstractScrollArea>(parent), list_(list) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::ClickFocus);
@@ -52,15 +52,6 @@ void LineListView::refresh() {
     viewport()->update();
 }
 
-bool LineListView::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        isWindowShortcut(this, static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QAbstractScrollArea::event(event);
-}
-
 void LineListView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
@@ -80,33 +71,12 @@ void LineListView::resizeEvent(QResizeEvent* event) {
     refresh();
 }
 
-void LineListView::keyPressEvent(QKeyEvent* event) {
-    // The key handler sees typed characters; the list itself is read-only, so they change nothing.
-    if (passKeyThroughHandler(keyPress_, event)) {
-        QAbstractScrollArea::keyPressEvent(event);
-    }
-}
-
-ListEditor::ListEditor(QWidget* parent) : QPlainTextEdit(parent) {
+ListEditor::ListEditor(QWidget* parent) : KeyRouted<QPlainTextEdit>(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-}
-
-bool ListEditor::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        isWindowShortcut(this, static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QPlainTextEdit::event(event);
-}
-
-void ListEditor::keyPressEvent(QKeyEvent* event) {
-    if (passKeyThroughHandler(keyPress_, event)) {
-        QPlainTextEdit::keyPressEvent(event);
-    }
+    setFocusPolicy(Qt::ClickFocus);  // like the view, the list is no tab stop
 }
 
 DatabaseListControl::DatabaseListControl(LineList& list, QWidget* parent)
@@ -129,6 +99,7 @@ void DatabaseListControl::setEditable(bool editable) {
         setCurrentWidget(editor_);
     } else {
         setCurrentWidget(view_);
+        const QSignalBlocker quiet(editor_);  // emptying the editor must not empty the list
         editor_->clear();
         view_->refresh();
     }

@@ -13,45 +13,33 @@
 namespace orvanta {
 
 // Draws the lines of a list; never wraps or splits a line.
-class LineListView : public QAbstractScrollArea {
+class LineListView : public KeyRouted<QAbstractScrollArea> {
     Q_OBJECT
 
 public:
     LineListView(const LineList& list, QWidget* parent = nullptr);
-    void setKeyPressHandler(KeyPressHandler handler) { keyPress_ = std::move(handler); }
     // Takes the list's present lines into account.
     void refresh();
     // The index of the first line in sight.
     int firstVisibleLine() const;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int lineHeight() const;
     int linesInSight() const;
 
     const LineList& list_;
-    KeyPressHandler keyPress_;
 };
 
 // The editor of hand editing: its text goes into the list at every change.
-class ListEditor : public QPlainTextEdit {
+class ListEditor : public KeyRouted<QPlainTextEdit> {
     Q_OBJECT
 
 public:
     explicit ListEditor(QWidget* parent = nullptr);
-    void setKeyPressHandler(KeyPressHandler handler) { keyPress_ = std::move(handler); }
-
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    KeyPressHandler keyPress_;
 };
 
 class DatabaseListControl : public QStackedWidget {

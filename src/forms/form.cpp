@@ -87,6 +87,21 @@ QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& sh
     return item;
 }
 
+HelpMenu addHelpMenu(QMenuBar* bar) {
+    HelpMenu items{};
+    items.menu = bar->addMenu(QStringLiteral("Nápověda"));
+    setHelpContext(items.menu, helpContextOf(bar));
+    items.help = addMenuItem(items.menu, QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1),
+                             QStringLiteral("menu-napoveda.png"),
+                             QStringLiteral("Otevřít nápovědu k programu"));
+    items.separator = items.menu->addSeparator();
+    setHelpContext(items.separator, helpContextOf(bar));
+    items.about = addMenuItem(items.menu, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
+                              QStringLiteral("menu-oprogramu.png"),
+                              QStringLiteral("Zobrazit základní informace o programu"));
+    return items;
+}
+
 void enableMenuHelp(QMenuBar* bar) {
     auto* filter = new MenuHelpFilter(bar);
     bar->installEventFilter(filter);

@@ -31,6 +31,16 @@ QIcon picture(const QString& name);
 QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
                      const QString& pictureName, const QString& hint);
 
+// The menu "Nápověda" that both menu bars end with: the help command (F1), a separator and
+// "O programu" (F2), all with the bar's help context.
+struct HelpMenu {
+    QMenu* menu;
+    QAction* help;
+    QAction* separator;
+    QAction* about;
+};
+HelpMenu addHelpMenu(QMenuBar* bar);
+
 // F1 while a menu of the bar is open asks for the help context of the highlighted item.
 void enableMenuHelp(QMenuBar* bar);
 

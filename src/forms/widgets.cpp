@@ -31,23 +31,6 @@ bool passKeyThroughHandler(const KeyPressHandler& handler, QKeyEvent* event) {
     return ranToEnd && key != 0;
 }
 
-EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {}
-
-bool EntryField::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        isWindowShortcut(this, static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QLineEdit::event(event);
-}
-
-void EntryField::keyPressEvent(QKeyEvent* event) {
-    if (passKeyThroughHandler(keyPress_, event)) {
-        QLineEdit::keyPressEvent(event);
-    }
-}
-
 void EntryField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     selectAll();  // QLineEdit itself selects only when the focus comes by Tab

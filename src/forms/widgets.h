@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -25,22 +26,43 @@ bool isWindowShortcut(const QWidget* widget, const QKeyEvent* event);
 // character goes on to the control.
 bool passKeyThroughHandler(const KeyPressHandler& handler, QKeyEvent* event);
 
-// A one-line field that selects its whole text whenever it receives the focus, passes every typed
-// character through its key handler and leaves the window's menu shortcuts to the menu.
-class EntryField : public QLineEdit {
-    Q_OBJECT
-
+// A control that passes every typed character through its key handler first and leaves the
+// window's menu shortcuts to the menu.
+template <class Control>
+class KeyRouted : public Control {
 public:
-    explicit EntryField(QWidget* parent = nullptr);
+    using Control::Control;
     void setKeyPressHandler(KeyPressHandler handler) { keyPress_ = std::move(handler); }
 
 protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            isWindowShortcut(this, static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        return Control::event(event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (passKeyThroughHandler(keyPress_, event)) {
+            Control::keyPressEvent(event);
+        }
+    }
 
 private:
     KeyPressHandler keyPress_;
+};
+
+// A one-line field with key routing that selects its whole text whenever it receives the focus.
+class EntryField : public KeyRouted<QLineEdit> {
+    Q_OBJECT
+
+public:
+    using KeyRouted<QLineEdit>::KeyRouted;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 // A label whose caption keeps its lines apart with a lone CR, shown as separate lines.

@@ -1,0 +1,154 @@
+// The About window: its two links, the read-only text and where it comes back when shown again.
+#include <QClipboard>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <memory>
+
+#include "forms/Main.h"
+#include "forms/UAbout.h"
+#include "gui_support.h"
+
+using namespace orvanta;
+using namespace orvanta::testing_support;
+
+class AboutWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Session> session;
+
+    ScriptedPlatform& platform() { return session->platform; }
+
+    static QLabel* link(const QString& name) {
+        return name == "web" ? About->WWWLbl : About->MailLbl;
+    }
+
+    // Shows the window modally, runs `action` in it and closes it; returns its position then.
+    QPoint showModalDoing(const std::function<void()>& action = {}) {
+        auto position = std::make_shared<QPoint>();
+        whileModal(About, [action, position] {
+            if (action) {
+                action();
+            }
+            *position = About->pos();
+            About->close();
+        });
+        About->ShowModal();
+        return *position;
+    }
+
+    // The two links: the caption each shows and the target each hands to the shell.
+    static void addLinkRows() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("web") << "web" << ORVANTA_WEB_ADDRESS << "http://" ORVANTA_WEB_ADDRESS;
+        QTest::newRow("mail") << "mail" << ORVANTA_MAIL_ADDRESS << "mailto:" ORVANTA_MAIL_ADDRESS;
+    }
+
+private slots:
+    void init() {
+        session = std::make_unique<Session>();
+        platform().takeLog();
+    }
+
+    void cleanup() {
+        QVERIFY2(platform().faults().isEmpty(), qPrintable(platform().faults().join('\n')));
+        session.reset();
+        QVERIFY(takeModalFaults().isEmpty());
+    }
+
+    void underlineGoesOnlyWhileThePointerIsOver_data() { addLinkRows(); }
+
+    void underlineGoesOnlyWhileThePointerIsOver() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QVERIFY(showActive(About));
+        QLabel* label = link(name);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(label->font().underline());
+        QTest::mouseMove(label);
+        QTRY_VERIFY(!label->font().underline());
+        QTest::mouseMove(About->client(), QPoint(10, 10));
+        QTRY_VERIFY(label->font().underline());
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(label, &enter);
+        QVERIFY(!label->font().underline());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(label, &leave);
+        QVERIFY(label->font().underline());
+        QVERIFY(link(name == "web" ? "mail" : "web")->font().underline());
+        QCOMPARE(platform().takeLog(), QStringList());
+    }
+
+    void aClickOpensTheTargetAndPlaysTheSound_data() { addLinkRows(); }
+
+    void aClickOpensTheTargetAndPlaysTheSound() {
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        showModalDoing([&] {
+            QTest::mouseClick(link(name), Qt::LeftButton);
+            QTest::mouseClick(link(name), Qt::LeftButton);
+            QVERIFY(About->isVisible());  // the window stays open
+        });
+        QCOMPARE(platform().takeLog(),
+                 (QStringList{"shell " + target, "sound Start", "shell " + target, "sound Start"}));
+    }
+
+    void theTextIsReadOnlyAndOutOfTheTabChain() {
+        QTextEdit* memo = About->InfMemo;
+        const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("Orvanta"));
+        QCOMPARE(lines[3], QString());
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+
+        QVERIFY(showActive(About));
+        QTest::keyClick(About, Qt::Key_Tab);
+        QTest::keyClick(About, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != memo);
+
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(QApplication::focusWidget(), memo);
+        const QString before = memo->toPlainText();
+        typeKeys(memo, QStringLiteral("x1 "));
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->toPlainText(), before);
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), before);  // it can be selected and copied
+        QCOMPARE(platform().takeLog(), QStringList());
+    }
+
+    void f1AsksForNoHelp() {
+        QVERIFY(showActive(About));
+        QTest::keyClick(About, Qt::Key_F1);
+        About->InfMemo->setFocus();
+        QTest::keyClick(About->InfMemo, Qt::Key_F1);
+        QCOMPARE(platform().takeLog(), QStringList());
+    }
+
+    void aMovedWindowComesBackWhereItWasLeft() {
+        const QPoint first = showModalDoing([] { About->move(123, 77); });
+        QCOMPARE(first, QPoint(123, 77));
+        QCOMPARE(showModalDoing(), QPoint(123, 77));
+        QCOMPARE(platform().takeLog(), QStringList());
+    }
+
+    void atTheFirstShowingItStandsInTheMiddleOfTheDesktop() {
+        QRect frame;
+        showModalDoing([&frame] { frame = About->frameGeometry(); });
+        QCOMPARE(frame.topLeft(), QPoint((1024 - frame.width()) / 2, (768 - frame.height()) / 2));
+        QCOMPARE(About->windowTitle(), QStringLiteral("O programu"));
+        QCOMPARE(About->client()->size(), QSize(566, 300));
+    }
+};
+
+ORVANTA_GUI_TEST_MAIN(AboutWindowTest)
+#include "tst_about_window.moc"
