@@ -17,6 +17,18 @@ void setPlatform(Platform* platform) {
     current = platform;
 }
 
+QString boxCaption(BoxKind kind) {
+    switch (kind) {
+        case BoxKind::Error:
+            return QStringLiteral("Error");
+        case BoxKind::Warning:
+            return QStringLiteral("Warning");
+        case BoxKind::Confirmation:
+            break;
+    }
+    return QStringLiteral("Confirm");
+}
+
 QString displayLines(const QString& text) {
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));

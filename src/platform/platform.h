@@ -55,6 +55,9 @@ public:
                                                     const QString& pattern) = 0;
 };
 
+// The caption of a message box of that kind: "Error", "Warning" or "Confirm".
+QString boxCaption(BoxKind kind);
+
 // The platform in use; set once at start-up (or by a test).
 Platform& platform();
 void setPlatform(Platform* platform);

@@ -34,18 +34,6 @@ MessageDialog::Icon iconOf(BoxKind kind) {
     return MessageDialog::Icon::Question;
 }
 
-QString captionOf(BoxKind kind) {
-    switch (kind) {
-        case BoxKind::Error:
-            return QStringLiteral("Error");
-        case BoxKind::Warning:
-            return QStringLiteral("Warning");
-        case BoxKind::Confirmation:
-            break;
-    }
-    return QStringLiteral("Confirm");
-}
-
 QString filterOf(const QString& filterName, const QString& pattern) {
     return filterName + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
@@ -71,7 +59,7 @@ QtPlatform::QtPlatform(const QString& helpViewer, const QString& helpFile)
     : help_(helpViewer, helpFile) {}
 
 int QtPlatform::messageDlg(const QString& text, BoxKind kind, unsigned buttons, int helpContext) {
-    MessageDialog box(captionOf(kind), iconOf(kind), text, buttons, helpContext, boxOwner());
+    MessageDialog box(boxCaption(kind), iconOf(kind), text, buttons, helpContext, boxOwner());
     return box.run();
 }
 

@@ -2,22 +2,6 @@
 
 namespace orvanta::testing_support {
 
-namespace {
-
-QString kindName(BoxKind kind) {
-    switch (kind) {
-        case BoxKind::Error:
-            return QStringLiteral("Error");
-        case BoxKind::Warning:
-            return QStringLiteral("Warning");
-        case BoxKind::Confirmation:
-            break;
-    }
-    return QStringLiteral("Confirm");
-}
-
-}  // namespace
-
 void ScriptedPlatform::answerBox(int answer, bool pressHelpFirst) {
     answers_.push_back({answer, pressHelpFirst});
 }
@@ -51,7 +35,7 @@ int ScriptedPlatform::nextAnswer(int helpContext) {
 
 int ScriptedPlatform::messageDlg(const QString& text, BoxKind kind, unsigned buttons,
                                  int helpContext) {
-    QString shown = QStringLiteral("box %1 %2 ").arg(kindName(kind)).arg(helpContext) + text;
+    QString shown = QStringLiteral("box %1 %2 ").arg(boxCaption(kind)).arg(helpContext) + text;
     if (buttons & ButtonHelp) {
         shown += QStringLiteral(" [Help]");
     }
