@@ -2,6 +2,7 @@
 // default database, Enter to the result shown, and a database of 664,579 primes opened in the
 // database window and scrolled to its end.
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -88,6 +89,30 @@ void OpenLargeDatabaseAndScroll(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
 BENCHMARK(OpenLargeDatabaseAndScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Nová" and "Vypiš" in the database window: the core's build with the window's change
+// notifications, then the list shown and scrolled to its end.
+void BuildInDatabaseWindow(benchmark::State& state) {
+    Session session({{"Dats", "db.prv\r\n"}, {"db.prv", "2\r\n"}});
+    testing_support::showActive(Databaze);
+    for (auto _ : state) {
+        session.platform.answerBox(kAnswerOk);
+        Databaze->Nov1->trigger();
+        Databaze->CisloEdit->setText(QString::number(state.range(0)));
+        Databaze->VypisBtn->click();
+        QApplication::processEvents();
+        QScrollBar* bar = Databaze->PrvocislaView->view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        Databaze->PrvocislaView->view()->viewport()->repaint();
+    }
+    state.counters["lines"] = Databaze->PrvocislaMemo.count();
+    state.counters["peak_MiB"] = peakMemoryMiB();
+}
+BENCHMARK(BuildInDatabaseWindow)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanta
