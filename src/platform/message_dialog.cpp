@@ -32,8 +32,8 @@ MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& t
                              unsigned buttons, int helpContext, QWidget* parent)
     : QDialog(parent), helpContext_(helpContext), hasCancel_((buttons & ButtonCancel) != 0) {
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(16);
