@@ -25,10 +25,6 @@ namespace {
 constexpr int kMenuHelpContext = 24;
 const QString kFilterName = QStringLiteral("Databáze prvočísel");
 
-QString fromStd(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string countAndLast(const LineList& list) {
     return numberText(list.count()) + " prvočísel od 0 do " + std::string(list.lastLine());
 }
@@ -71,7 +67,7 @@ void TDatabaze::buildControls() {
     PrvocislaView->setAccessibleName(tr("Databáze prvočísel"));
     PrvocislaView->view()->setAccessibleName(tr("Databáze prvočísel"));
     PrvocislaView->editor()->setAccessibleName(tr("Databáze prvočísel"));
-    PrvocislaView->setProperty("hint", QStringLiteral("Zobrazuje aktuální databázi prvočísel"));
+    setHint(PrvocislaView, QStringLiteral("Zobrazuje aktuální databázi prvočísel"));
     setHelpContext(PrvocislaView, 21);
 
     PocatekLbl = new QLabel(area);
@@ -83,8 +79,7 @@ void TDatabaze::buildControls() {
     CisloEdit->setText(QStringLiteral("0"));
     CisloEdit->setEnabled(false);
     CisloEdit->setAccessibleName(tr("Horní mez"));
-    CisloEdit->setProperty("hint",
-                           QStringLiteral("Sem zadejte číslo, po které má být databáze vytvořena"));
+    setHint(CisloEdit, QStringLiteral("Sem zadejte číslo, po které má být databáze vytvořena"));
     setHelpContext(CisloEdit, 22);
 
     VypisBtn = new QPushButton(QStringLiteral("Vypiš"), area);
@@ -92,8 +87,7 @@ void TDatabaze::buildControls() {
     VypisBtn->setAutoDefault(false);
     VypisBtn->setEnabled(false);
     VypisBtn->setAccessibleName(tr("Vypiš"));
-    VypisBtn->setProperty(
-        "hint", QStringLiteral("Stiskněte pro vypsání prvočísel odpovídajících podmínkám"));
+    setHint(VypisBtn, QStringLiteral("Stiskněte pro vypsání prvočísel odpovídajících podmínkám"));
     setHelpContext(VypisBtn, 23);
 
     StavStb = new StatusBar(area);
@@ -174,7 +168,7 @@ void TDatabaze::bindHandlers() {
 }
 
 void TDatabaze::setStatusText(const std::string& text) {
-    StavStb->setText(fromStd(text));
+    StavStb->setText(qtText(text));
 }
 
 std::string TDatabaze::fileStatus() const {
@@ -324,7 +318,7 @@ void TDatabaze::PrvocislaMemoKeyPress(KeyChar& key) {
 }
 
 void TDatabaze::setStatus(std::string_view text) {
-    StavStb->setText(fromStd(text));
+    StavStb->setText(qtText(text));
     StavStb->repaint();  // the build that follows lets nothing else paint until it ends
 }
 
@@ -368,7 +362,7 @@ void TDatabaze::handOver() {
         return;
     }
     recordDatabasePath(Rozklad->SaveMemo, Cesta);
-    Rozklad->StavStb->setText(fromStd(Cesta));
+    Rozklad->StavStb->setText(qtText(Cesta));
     loadLines(Rozklad->PrvocislaMemo, Cesta);
     Rozklad->StavSpusteni = 0;
 }

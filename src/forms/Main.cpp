@@ -27,10 +27,6 @@ namespace {
 constexpr QSize kClientSize(417, 95);
 constexpr int kMenuHelpContext = 14;
 
-QString fromStd(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 template <class Widget>
 Widget* place(Widget* widget, int left, int top, int width, int height, const QString& name) {
     widget->setGeometry(left, top, width, height);
@@ -149,7 +145,7 @@ void TRozklad::FormCreate() {
     CestaDatabaze = std::string(SaveMemo.line(0));
     if (fileExists(CestaDatabaze)) {
         loadLines(PrvocislaMemo, CestaDatabaze);
-        StavStb->setText(fromStd(CestaDatabaze));
+        StavStb->setText(qtText(CestaDatabaze));
     } else {
         StavSpusteni = 2;
         platform().playSound(QStringLiteral("SystemAsterisk"));
@@ -194,8 +190,8 @@ void TRozklad::Ukonit1Click() {
 void TRozklad::Nast1Click() {
     Databaze->ShowModal();
     const LineList& list = Databaze->PrvocislaMemo;
-    Databaze->StavStb->setText(fromStd(numberText(list.count()) + " prvočísel od 0 do " +
-                                       std::string(list.line(list.count() - 1))));
+    Databaze->StavStb->setText(qtText(numberText(list.count()) + " prvočísel od 0 do " +
+                                      std::string(list.line(list.count() - 1))));
 }
 
 void TRozklad::Pouit1Click() {
@@ -213,8 +209,8 @@ void TRozklad::RozlozitBtnClick() {
         Test->Cislo = factor;
         return Test->Otestuj();
     });
-    RozkladEdit->setText(fromStd(factorization.result));
-    StavLbl->setText(fromStd(factorization.warning));
+    RozkladEdit->setText(qtText(factorization.result));
+    StavLbl->setText(qtText(factorization.warning));
     platform().playSound(QStringLiteral("Start"));
     RozlozitBtn->setFocus();
     KRozlozeniEdit->setFocus();

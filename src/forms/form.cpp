@@ -74,6 +74,14 @@ int enclosingHelpContext(const QWidget* widget) {
     return 0;
 }
 
+void setHint(QObject* object, const QString& hint) {
+    object->setProperty(kHintProperty, hint);
+}
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QIcon picture(const QString& name) {
     return QIcon(QStringLiteral(":/pictures/") + name);
 }
@@ -82,7 +90,7 @@ QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& sh
                      const QString& pictureName, const QString& hint) {
     QAction* item = menu->addAction(picture(pictureName), caption);
     item->setShortcut(shortcut);
-    item->setProperty(kHintProperty, hint);
+    setHint(item, hint);
     setHelpContext(item, helpContextOf(menu));
     return item;
 }

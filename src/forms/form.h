@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string_view>
 
 #include "files/settings.h"
 
@@ -23,6 +24,12 @@ void setHelpContext(QObject* object, int context);
 int helpContextOf(const QObject* object);
 // The context of the widget or, where that is 0, of the nearest enclosing one that has one.
 int enclosingHelpContext(const QWidget* widget);
+
+// A hint kept with a control or menu item, for a window that shows it nowhere.
+void setHint(QObject* object, const QString& hint);
+
+// Text of the core (UTF-8) for a widget.
+QString qtText(std::string_view text);
 
 // One of the program's pictures, by file name.
 QIcon picture(const QString& name);
