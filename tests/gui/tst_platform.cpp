@@ -1,12 +1,15 @@
 // The platform layer's own parts: the message box, the guard every handler runs in, and the
 // theme sounds the program's sound names stand for.
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 
 #include <algorithm>
 
 #include "gui_support.h"
 #include "platform/guard.h"
+#include "platform/help_client.h"
 #include "platform/message_dialog.h"
 #include "platform/theme_sounds.h"
 #include "text/error.h"
@@ -126,6 +129,21 @@ private slots:
         });
         QCOMPARE(given, answer);
         QCOMPARE(scripted.takeLog(), QStringList());  // F1 aside, a box asks nothing of its own
+    }
+
+    void theHelpViewerRunsBesideTheProgramAndEndsWithIt() {
+        auto* client = new HelpClient(QStringLiteral(ORVANTA_HELP_VIEWER),
+                                      QStringLiteral(ORVANTA_HELP_SOURCE));
+        client->show(14);
+        auto* viewer = client->findChild<QProcess*>();
+        QVERIFY(viewer != nullptr && viewer->waitForStarted(5000));
+        const QString process = QStringLiteral("/proc/%1").arg(viewer->processId());
+        client->show(2);  // turns the running viewer
+        QTest::qWait(300);
+        QCOMPARE(viewer->state(), QProcess::Running);
+        QCOMPARE(client->findChildren<QProcess*>().size(), 1);
+        delete client;  // the program ends: the viewer's input closes
+        QTRY_VERIFY(!QFileInfo::exists(process));
     }
 
     void theGuardShowsFailuresWithTheFullStopRuleAndSwallowsTheSilentAbort() {
