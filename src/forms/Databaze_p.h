@@ -55,8 +55,8 @@ public:
     std::string Cesta;         // the database file a hand-over passes on
     std::int32_t Zmeneno = 0;  // 0: the hand-over passes the file Cesta, 1: the list itself
 
-    // Kandidat, Mez, Zacatek, Trvani, the extension list and the test instance Cyklus.
-    DatabaseBuilder& stav() { return builder_; }
+    // The build state: Kandidat, Mez, Zacatek, Trvani, the extension list and the test Cyklus.
+    DatabaseBuilder& builder() { return builder_; }
 
     void VypisBtnClick();
     void CisloEditChange();

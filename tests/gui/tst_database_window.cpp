@@ -203,7 +203,7 @@ private slots:
             files["db.prv"] = database.toStdString();
         }
         start(files, boxes);
-        QCOMPARE(Databaze->stav().Kandidat, 1);
+        QCOMPARE(Databaze->builder().Kandidat, 1);
         QCOMPARE(Databaze->Zmeneno, 0);
         QCOMPARE(listText(), list);
         QCOMPARE(Databaze->StavStb->text(), status);
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(Databaze->Zmeneno, 0);
         QCOMPARE(Databaze->StavStb->text(), QStringLiteral("5 prvočísel od 0 do 11 ze souboru"));
         QVERIFY(Databaze->PrvocislaView->isEditable());  // the mode stays as it was
-        QCOMPARE(Databaze->stav().Kandidat, 1);
+        QCOMPARE(Databaze->builder().Kandidat, 1);
     }
 
     void aCancelledOpenChangesNothing() {
@@ -367,7 +367,7 @@ private slots:
         QCOMPARE(listText(), QString());
         QCOMPARE(Databaze->PocatekLbl->text(), QStringLiteral("Od 0 do..."));
         QCOMPARE(Databaze->Zmeneno, 1);
-        QCOMPARE(Databaze->stav().Kandidat, 2);
+        QCOMPARE(Databaze->builder().Kandidat, 2);
         expectRozsiritEnabled(false);
         QVERIFY(Databaze->CisloEdit->isEnabled());
         QVERIFY(!Databaze->VypisBtn->isEnabled());  // the field still holds 0
@@ -400,7 +400,7 @@ private slots:
         const QString status = Databaze->StavStb->text();
         answer(kAnswerCancel, menuItem(item));
         QCOMPARE(platform().takeLog(), log);
-        QCOMPARE(Databaze->stav().Kandidat, kandidat);
+        QCOMPARE(Databaze->builder().Kandidat, kandidat);
         QCOMPARE(Databaze->Zmeneno, 0);
         QCOMPARE(Databaze->StavStb->text(), status);
         QCOMPARE(listText(), QString::fromStdString(databaseText(100)));
@@ -415,7 +415,7 @@ private slots:
         answer(kAnswerOk, Databaze->Rozit1);
         QCOMPARE(platform().takeLog(),
                  (QStringList{"sound Default", "box Confirm 0 Rozšířit tuto databázi???"}));
-        QCOMPARE(Databaze->stav().Kandidat, 7);
+        QCOMPARE(Databaze->builder().Kandidat, 7);
         QCOMPARE(Databaze->StavStb->text(), QStringLiteral("Rozšiřování aktuální databáze..."));
         QCOMPARE(Databaze->PocatekLbl->text(), QStringLiteral("Od 7 do..."));
         QCOMPARE(Databaze->Zmeneno, 1);
@@ -443,7 +443,7 @@ private slots:
         platform().takeLog();
         Databaze->Rozit1->trigger();  // no box is scripted: none may come
         QCOMPARE(platform().takeLog(), QStringList{error});
-        QCOMPARE(Databaze->stav().Kandidat, 1);
+        QCOMPARE(Databaze->builder().Kandidat, 1);
         QCOMPARE(Databaze->Zmeneno, 0);
         QVERIFY(!Databaze->CisloEdit->isEnabled());
         QCOMPARE(Databaze->PocatekLbl->text(), QString());
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Databaze->PrvocislaView->editor());
         QCOMPARE(Databaze->PrvocislaView->editor()->toPlainText(),
                  listText().replace("\r\n", "\n"));
-        QCOMPARE(Databaze->stav().Kandidat, 1);
+        QCOMPARE(Databaze->builder().Kandidat, 1);
     }
 
     // --- building through the window ----------------------------------------------------------
@@ -476,7 +476,7 @@ private slots:
                  QStringLiteral("25 prvočísel od 0 do 100 za 1,5 sekund"));
         QVERIFY(!Databaze->VypisBtn->isEnabled());
         QVERIFY(!Databaze->CisloEdit->isEnabled());
-        QCOMPARE(Databaze->stav().Kandidat, 100);
+        QCOMPARE(Databaze->builder().Kandidat, 100);
         QCOMPARE(Databaze->CisloEdit->text(), QStringLiteral("100"));  // Enter did not reach it
         expectRozsiritEnabled(true);
         LineListView* view = Databaze->PrvocislaView->view();
@@ -510,7 +510,7 @@ private slots:
         QCOMPARE(Databaze->StavStb->text(), status);
         QVERIFY(!Databaze->VypisBtn->isEnabled());
         QVERIFY(!Databaze->CisloEdit->isEnabled());
-        QCOMPARE(Databaze->stav().Kandidat, 2);
+        QCOMPARE(Databaze->builder().Kandidat, 2);
         expectRozsiritEnabled(rozsirit);
     }
 
@@ -523,12 +523,12 @@ private slots:
         QCOMPARE(platform().takeLog(), QStringList{"sound Start"});
         // The window's copy of the main list ends every line, the file's last one included.
         QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n11\r\n13\r\n17\r\n19\r\n"));
-        QCOMPARE(text(Databaze->stav().RozsireniMemo.text()),
+        QCOMPARE(text(Databaze->builder().RozsireniMemo.text()),
                  QStringLiteral("11\r\n13\r\n17\r\n19\r\n"));
         QCOMPARE(Databaze->StavStb->text(), QStringLiteral("4 prvočísel od 7 do 20 za 0 sekund"));
         QVERIFY(!Databaze->VypisBtn->isEnabled());
         QVERIFY(!Databaze->CisloEdit->isEnabled());
-        QCOMPARE(Databaze->stav().Kandidat, 20);
+        QCOMPARE(Databaze->builder().Kandidat, 20);
     }
 
     void anExtensionToNoHigherBoundIsRefused_data() {
@@ -550,7 +550,7 @@ private slots:
         QVERIFY(Databaze->CisloEdit->isEnabled());
         QCOMPARE(QApplication::focusWidget(), Databaze->CisloEdit);
         QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n"));
-        QCOMPARE(Databaze->stav().Kandidat, 7);
+        QCOMPARE(Databaze->builder().Kandidat, 7);
         typeBound(QStringLiteral("12"));  // another bound at once
         QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n11\r\n"));
     }
@@ -714,7 +714,7 @@ private slots:
         QCOMPARE(Databaze->CisloEdit->text(), QStringLiteral("0"));
         QVERIFY(!Databaze->PrvocislaView->isEditable());
         QCOMPARE(Databaze->PocatekLbl->text(), QString());
-        QCOMPARE(Databaze->stav().Kandidat, 97);
+        QCOMPARE(Databaze->builder().Kandidat, 97);
         QCOMPARE(listText(), QString::fromStdString(databaseText(100)));
 
         platform().takeLog();
@@ -742,7 +742,7 @@ private slots:
         answer(kAnswerOk, Databaze->Rozit1);
         showModalDoing();  // empties the label and leaves the field enabled
         Databaze->CisloEdit->clear();
-        Databaze->stav().Kandidat = 1;
+        Databaze->builder().Kandidat = 1;
         platform().takeLog();
         answer(kAnswerOk, menuItem(item));
         QCOMPARE(platform().takeLog().last(),
@@ -751,7 +751,7 @@ private slots:
         QVERIFY(Databaze->CisloEdit->isEnabled());
         QVERIFY(!Databaze->VypisBtn->isEnabled());
         QCOMPARE(listText(), QString::fromStdString(databaseText(100)));  // "Nová" kept the list
-        QCOMPARE(Databaze->stav().Kandidat, item == "Nová" ? 1 : 97);
+        QCOMPARE(Databaze->builder().Kandidat, item == "Nová" ? 1 : 97);
         QCOMPARE(Databaze->PocatekLbl->text(), QString());
     }
 
@@ -893,7 +893,7 @@ private slots:
         expectRozsiritEnabled(true);
         platform().takeLog();
         answer(kAnswerCancel, Databaze->Rozit1);
-        QCOMPARE(Databaze->stav().Kandidat, 5);
+        QCOMPARE(Databaze->builder().Kandidat, 5);
     }
 
     void f1AsksForTheWindowsHelpWhateverHasTheFocus() {
