@@ -216,16 +216,12 @@ void TDatabaze::Uloitjako1Click() {
 }
 
 void TDatabaze::Nov1Click() {
-    platform().playSound(QStringLiteral("Default"));
-    if (platform().messageDlg(QStringLiteral("Vytvořit novou databázi???"), BoxKind::Confirmation,
-                              ButtonOk | ButtonCancel, 0) != kAnswerOk) {
+    if (!askOk(QStringLiteral("Default"), BoxKind::Confirmation,
+               QStringLiteral("Vytvořit novou databázi???"))) {
         return;
     }
     setStatusText("Tvorba nové databáze...");
-    CisloEdit->setEnabled(true);
-    if (readNumber(CisloEdit->text().toStdString()) != 0) {
-        VypisBtn->setEnabled(true);
-    }
+    enableBoundInput();
     PrvocislaMemo.clear();
     PrvocislaView->listChanged();  // clearing raises no change event, but the view shows it
     PocatekLbl->setText(QStringLiteral("Od 0 do..."));
@@ -235,18 +231,22 @@ void TDatabaze::Nov1Click() {
     CisloEdit->setFocus();
 }
 
-void TDatabaze::Rozit1Click() {
-    builder_.Kandidat = readNumber(PrvocislaMemo.lastLine());
-    platform().playSound(QStringLiteral("Default"));
-    if (platform().messageDlg(QStringLiteral("Rozšířit tuto databázi???"), BoxKind::Confirmation,
-                              ButtonOk | ButtonCancel, 0) != kAnswerOk) {
-        return;
-    }
-    setStatusText("Rozšiřování aktuální databáze...");
+// The bound field is enabled, and the button with it while the field holds a number other than 0.
+void TDatabaze::enableBoundInput() {
     CisloEdit->setEnabled(true);
     if (readNumber(CisloEdit->text().toStdString()) != 0) {
         VypisBtn->setEnabled(true);
     }
+}
+
+void TDatabaze::Rozit1Click() {
+    builder_.Kandidat = readNumber(PrvocislaMemo.lastLine());
+    if (!askOk(QStringLiteral("Default"), BoxKind::Confirmation,
+               QStringLiteral("Rozšířit tuto databázi???"))) {
+        return;
+    }
+    setStatusText("Rozšiřování aktuální databáze...");
+    enableBoundInput();
     PocatekLbl->setText(QStringLiteral("Od ") + QString::number(builder_.Kandidat) +
                         QStringLiteral(" do..."));
     Zmeneno = 1;
@@ -254,11 +254,10 @@ void TDatabaze::Rozit1Click() {
 }
 
 void TDatabaze::Editovat1Click() {
-    platform().playSound(QStringLiteral("SystemAsterisk"));
-    if (platform().messageDlg(QStringLiteral("Volnou editací databáze může být zanesena\r"
-                                             "chyba, například číslo, které není prvočíslem.\r"
-                                             "Opravdu chcete pokračovat?"),
-                              BoxKind::Warning, ButtonOk | ButtonCancel, 0) != kAnswerOk) {
+    if (!askOk(QStringLiteral("SystemAsterisk"), BoxKind::Warning,
+               QStringLiteral("Volnou editací databáze může být zanesena\r"
+                              "chyba, například číslo, které není prvočíslem.\r"
+                              "Opravdu chcete pokračovat?"))) {
         return;
     }
     setStatusText("Přímá editace databáze...");

@@ -87,6 +87,7 @@ private:
     std::string fileStatus() const;
     void handOver();
     void resetForNextShowing();
+    void enableBoundInput();
 
     // What a build shows.
     void setStatus(std::string_view text) override;

@@ -173,9 +173,8 @@ void TRozklad::FormDestroy() {
 }
 
 void TRozklad::Reset1Click() {
-    platform().playSound(QStringLiteral("SystemAsterisk"));
-    if (platform().messageDlg(QStringLiteral("Chcete nastavit původní\rdatabázi a pozici oken?"),
-                              BoxKind::Confirmation, ButtonOk | ButtonCancel, 0) != kAnswerOk) {
+    if (!askOk(QStringLiteral("SystemAsterisk"), BoxKind::Confirmation,
+               QStringLiteral("Chcete nastavit původní\rdatabázi a pozici oken?"))) {
         return;
     }
     ResetPozadovan = 1;

@@ -74,6 +74,11 @@ int enclosingHelpContext(const QWidget* widget) {
     return 0;
 }
 
+bool askOk(const QString& sound, BoxKind kind, const QString& question) {
+    platform().playSound(sound);
+    return platform().messageDlg(question, kind, ButtonOk | ButtonCancel, 0) == kAnswerOk;
+}
+
 void setHint(QObject* object, const QString& hint) {
     object->setProperty(kHintProperty, hint);
 }

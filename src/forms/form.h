@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/settings.h"
+#include "platform/platform.h"
 
 class QAction;
 class QMenu;
@@ -24,6 +25,10 @@ void setHelpContext(QObject* object, int context);
 int helpContextOf(const QObject* object);
 // The context of the widget or, where that is 0, of the nearest enclosing one that has one.
 int enclosingHelpContext(const QWidget* widget);
+
+// Plays the sound, then asks the question with OK and Cancel (no help). Returns whether the answer
+// was OK, the only answer the program acts on.
+bool askOk(const QString& sound, BoxKind kind, const QString& question);
 
 // A hint kept with a control or menu item, for a window that shows it nowhere.
 void setHint(QObject* object, const QString& hint);
