@@ -18,8 +18,11 @@ add_library(orvanta_platform STATIC
     src/platform/platform.cpp
     src/platform/guard.cpp
     src/platform/message_dialog.cpp
+    src/platform/push_button.cpp
     src/platform/theme_sounds.cpp
     src/platform/help_client.cpp
+    src/platform/help_viewer.cpp
+    src/platform/translations.cpp
     src/platform/qt_platform.cpp
 )
 target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets PRIVATE PkgConfig::CANBERRA)
@@ -46,12 +49,15 @@ target_compile_definitions(orvanta_forms PRIVATE
 file(GLOB picture_files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS assets/pictures/*.png)
 qt_add_resources(orvanta_forms pictures PREFIX /pictures BASE assets/pictures FILES ${picture_files})
 
+# The program run from the build tree finds the help file of that tree beside it.
+configure_file(assets/help/HELP.HLP ${CMAKE_CURRENT_BINARY_DIR}/HELP.HLP COPYONLY)
+
 add_executable(orvanta src/app/main.cpp)
 target_link_libraries(orvanta PRIVATE orvanta_forms)
 target_compile_definitions(orvanta PRIVATE ORVANTA_HELP_FILE="${ORVANTA_HELP_FILE}")
 
 add_executable(orvanta-help src/app/help_main.cpp)
-target_link_libraries(orvanta-help PRIVATE Qt6::Widgets)
+target_link_libraries(orvanta-help PRIVATE orvanta_platform)
 
 configure_file(assets/orvanta.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop @ONLY)
 install(TARGETS orvanta orvanta-help RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc)"
 
 # What the program needs to build and run; the tests add theirs.
-RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libcanberra-dev sound-theme-freedesktop
+RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev sound-theme-freedesktop
     fonts-liberation2)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 

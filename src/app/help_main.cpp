@@ -2,38 +2,11 @@
 // so the help stays usable while the program shows a modal window; further context numbers come
 // one per line on standard input, and the viewer ends when its input ends.
 #include <QApplication>
-#include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTextBrowser>
-#include <QUrl>
 
 #include <unistd.h>
 
-namespace {
-
-void showContext(QTextBrowser& browser, int context) {
-    const QString anchor = QStringLiteral("context-") + QString::number(context);
-    if (browser.document()->toHtml().contains(QStringLiteral("name=\"") + anchor + '"')) {
-        browser.scrollToAnchor(anchor);
-    } else {
-        browser.scrollToAnchor(QStringLiteral("context-0"));
-    }
-    browser.window()->show();
-    browser.window()->raise();
-    browser.window()->activateWindow();
-}
-
-void load(QTextBrowser& browser, const QString& file) {
-    if (!QFileInfo::exists(file)) {
-        browser.setHtml(QStringLiteral("<h2>Nápověda není k dispozici</h2><p>Soubor nápovědy "
-                                       "<b>%1</b> nebyl nalezen.</p>")
-                            .arg(file.toHtmlEscaped()));
-        return;
-    }
-    browser.setSource(QUrl::fromLocalFile(file), QTextDocument::HtmlResource);
-}
-
-}  // namespace
+#include "platform/help_viewer.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -42,12 +15,9 @@ int main(int argc, char** argv) {
         qWarning("usage: orvanta-help FILE CONTEXT");
         return 2;
     }
-    QTextBrowser browser;
-    browser.setWindowTitle(QStringLiteral("Nápověda – Orvanta"));
-    browser.setOpenExternalLinks(true);
-    browser.resize(640, 560);
-    load(browser, arguments.at(1));
-    showContext(browser, arguments.at(2).toInt());
+    orvanta::HelpViewer viewer;
+    viewer.load(arguments.at(1));
+    viewer.showContext(arguments.at(2).toInt());
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
@@ -60,7 +30,7 @@ int main(int argc, char** argv) {
         const QList<QByteArray> lines = QByteArray(buffer, got).split('\n');
         for (const QByteArray& line : lines) {
             if (!line.trimmed().isEmpty()) {
-                showContext(browser, line.trimmed().toInt());
+                viewer.showContext(line.trimmed().toInt());
             }
         }
     });

@@ -14,6 +14,7 @@
 #include "forms/numeric_entry.h"
 #include "platform/guard.h"
 #include "platform/platform.h"
+#include "platform/push_button.h"
 #include "text/number_text.h"
 
 namespace orvanta {
@@ -60,7 +61,7 @@ void TDatabaze::buildControls() {
     QWidget* area = client();
     NadpisLbl = new CaptionLabel(QStringLiteral("Databáze prvočísel"), area);
     NadpisLbl->move(3, 3);
-    NadpisLbl->setAccessibleName(tr("Popis"));
+    NadpisLbl->setAccessibleDescription(tr("Popis"));  // read by its text
 
     PrvocislaView = new DatabaseListControl(PrvocislaMemo, area);
     PrvocislaView->setGeometry(3, 72, 289, 358);
@@ -72,7 +73,7 @@ void TDatabaze::buildControls() {
 
     PocatekLbl = new QLabel(area);
     PocatekLbl->setGeometry(304, 72, 89, 25);
-    PocatekLbl->setAccessibleName(tr("Počátek"));
+    PocatekLbl->setAccessibleDescription(tr("Počátek"));
 
     CisloEdit = new EntryField(area);
     CisloEdit->setGeometry(304, 104, 73, 21);
@@ -82,9 +83,8 @@ void TDatabaze::buildControls() {
     setHint(CisloEdit, QStringLiteral("Sem zadejte číslo, po které má být databáze vytvořena"));
     setHelpContext(CisloEdit, 22);
 
-    VypisBtn = new QPushButton(QStringLiteral("Vypiš"), area);
+    VypisBtn = new PushButton(QStringLiteral("Vypiš"), area);
     VypisBtn->setGeometry(304, 132, 73, 25);
-    VypisBtn->setAutoDefault(false);
     VypisBtn->setEnabled(false);
     VypisBtn->setAccessibleName(tr("Vypiš"));
     setHint(VypisBtn, QStringLiteral("Stiskněte pro vypsání prvočísel odpovídajících podmínkám"));

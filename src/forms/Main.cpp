@@ -16,6 +16,7 @@
 #include "forms/numeric_entry.h"
 #include "platform/guard.h"
 #include "platform/platform.h"
+#include "platform/push_button.h"
 #include "text/number_text.h"
 
 namespace orvanta {
@@ -27,10 +28,16 @@ namespace {
 constexpr QSize kClientSize(417, 95);
 constexpr int kMenuHelpContext = 14;
 
+// Sets the control's geometry and its name for a screen reader; a label is read by its text and
+// only described.
 template <class Widget>
 Widget* place(Widget* widget, int left, int top, int width, int height, const QString& name) {
     widget->setGeometry(left, top, width, height);
-    widget->setAccessibleName(name);
+    if (qobject_cast<QLabel*>(widget) != nullptr) {
+        widget->setAccessibleDescription(name);
+    } else {
+        widget->setAccessibleName(name);
+    }
     return widget;
 }
 
@@ -71,9 +78,8 @@ void TRozklad::buildControls(QWidget* client) {
     setHelpContext(KRozlozeniEdit, 11);
 
     RozlozitBtn =
-        place(new QPushButton(QStringLiteral("Rozložit"), client), 96, 40, 75, 19, tr("Rozložit"));
+        place(new PushButton(QStringLiteral("Rozložit"), client), 96, 40, 75, 19, tr("Rozložit"));
     RozlozitBtn->setEnabled(false);
-    RozlozitBtn->setAutoDefault(true);  // Enter presses the button while it has the focus
     RozlozitBtn->setToolTip(QStringLiteral("Stiskněte pro rozložení čísla"));
     setHelpContext(RozlozitBtn, 12);
 

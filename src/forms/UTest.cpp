@@ -6,6 +6,7 @@
 #include "forms/numeric_entry.h"
 #include "platform/guard.h"
 #include "platform/platform.h"
+#include "platform/push_button.h"
 #include "text/number_text.h"
 
 namespace orvanta {
@@ -44,9 +45,8 @@ TTest::TTest()
     TestEdit->setToolTip(QStringLiteral("Sem vložte číslo, které chcete otestovat"));
     TestEdit->setAccessibleName(tr("Číslo k otestování"));
 
-    TestBtn = new QPushButton(QStringLiteral("Test"), client());
+    TestBtn = new PushButton(QStringLiteral("Test"), client());
     TestBtn->setGeometry(120, 8, 75, 21);
-    TestBtn->setAutoDefault(true);  // Enter presses the button while it has the focus
     TestBtn->setEnabled(false);
     TestBtn->setToolTip(QStringLiteral("Stiskněte pro otestování čísla"));
     TestBtn->setAccessibleName(tr("Test"));

@@ -8,6 +8,7 @@
 
 #include "platform/guard.h"
 #include "platform/platform.h"
+#include "platform/push_button.h"
 
 namespace orvanta {
 
@@ -192,6 +193,13 @@ void Form::keyPressEvent(QKeyEvent* event) {
             return;  // no window here has a default or a cancel button
         default:
             QDialog::keyPressEvent(event);
+    }
+}
+
+void Form::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible) {
+        keepDefaultToFocus(this);
     }
 }
 

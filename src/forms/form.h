@@ -97,6 +97,8 @@ public:
     // Shows the window modally and returns when it has been closed and its hide handler has run.
     void ShowModal();
 
+    void setVisible(bool visible) override;
+
 protected:
     // Runs at every end of a modal showing.
     virtual void FormHide() {}

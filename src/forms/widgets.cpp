@@ -1,5 +1,7 @@
 #include "forms/widgets.h"
 
+#include <optional>
+
 #include <QAction>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -21,14 +23,57 @@ bool isWindowShortcut(const QWidget* widget, const QKeyEvent* event) {
     return false;
 }
 
-bool passKeyThroughHandler(const KeyPressHandler& handler, QKeyEvent* event) {
+std::optional<KeyChar> typedCharacter(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Backspace:
+            return KeyChar{8};
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return KeyChar{13};
+        case Qt::Key_Escape:
+            return KeyChar{27};
+        default:
+            break;
+    }
+    // Delete, the arrows, Home, End and the function keys produce no character, whatever text
+    // the windowing system attaches to them (X11 gives Delete the text DEL). A key that Qt cannot
+    // name comes as Key_unknown and is known by its text.
+    if (event->key() >= Qt::Key_Escape && event->key() < Qt::Key_unknown) {
+        return std::nullopt;
+    }
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    if (control && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+        return static_cast<KeyChar>(event->key() - Qt::Key_A + 1);  // Ctrl+A is 1, Ctrl+Z 26
+    }
     const QString text = event->text();
-    if (!handler || text.size() != 1) {
+    if (text.size() != 1) {
+        return std::nullopt;
+    }
+    return text.at(0).unicode();
+}
+
+bool passKeyThroughHandler(const KeyPressHandler& handler, QKeyEvent* event) {
+    const std::optional<KeyChar> typed = typedCharacter(event);
+    if (!handler || !typed) {
         return true;  // keys that produce no character never reach the handler
     }
-    KeyChar key = text.at(0).unicode();
+    KeyChar key = *typed;
     const bool ranToEnd = runGuarded([&] { handler(key); });
     return ranToEnd && key != 0;
+}
+
+QString filterCommittedText(const KeyPressHandler& handler, const QString& text) {
+    if (!handler) {
+        return text;
+    }
+    QString passed;
+    for (QChar character : text) {
+        KeyChar key = character.unicode();
+        if (runGuarded([&] { handler(key); }) && key != 0) {
+            passed.append(QChar(key));
+        }
+    }
+    return passed;
 }
 
 void EntryField::focusInEvent(QFocusEvent* event) {

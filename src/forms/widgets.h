@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
 
 namespace orvanta {
 
@@ -22,9 +24,18 @@ using KeyPressHandler = std::function<void(KeyChar& key)>;
 // to the menu, also while an editor that would claim it for itself has the focus.
 bool isWindowShortcut(const QWidget* widget, const QKeyEvent* event);
 
-// Runs the key handler, guarded, for a key event that carries a character. Returns whether the
+// The character a key produces, decided by the key: Backspace, Enter and Esc, Ctrl with a letter
+// as its control character, and the text of every other key that is not a navigation, editing or
+// function key. Nothing for keys that produce no character.
+std::optional<KeyChar> typedCharacter(const QKeyEvent* event);
+
+// Runs the key handler, guarded, for a key event that produces a character. Returns whether the
 // character goes on to the control.
 bool passKeyThroughHandler(const KeyPressHandler& handler, QKeyEvent* event);
+
+// Runs the key handler, guarded, for each character that an input method, a dead key or Compose
+// commits. Returns the characters that go on to the control.
+QString filterCommittedText(const KeyPressHandler& handler, const QString& text);
 
 // A control that passes every typed character through its key handler first and leaves the
 // window's menu shortcuts to the menu.
@@ -48,6 +59,19 @@ protected:
         if (passKeyThroughHandler(keyPress_, event)) {
             Control::keyPressEvent(event);
         }
+    }
+
+    // Composed characters arrive here, never as key presses; they pass the same handler.
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const QString commit = filterCommittedText(keyPress_, event->commitString());
+        if (commit == event->commitString()) {
+            Control::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        filtered.setCommitString(commit, event->replacementStart(), event->replacementLength());
+        Control::inputMethodEvent(&filtered);
+        event->accept();
     }
 
 private:

@@ -4,12 +4,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "platform/platform.h"
+#include "platform/push_button.h"
 
 namespace orvanta {
 
@@ -26,7 +27,46 @@ QStyle::StandardPixmap pixmapOf(MessageDialog::Icon icon) {
     }
 }
 
+// The most text a box lays out: far more than a screen holds, so a huge text costs no time.
+constexpr qsizetype kMostCharacters = 20000;
+
+QString cutLine(const QString& line, const QFontMetrics& metrics, int width) {
+    return metrics.elidedText(line + QChar(0x2026), Qt::ElideRight, width);
+}
+
 }  // namespace
+
+QString fitText(const QString& text, const QFont& font, QSize room) {
+    const QFontMetrics metrics(font);
+    const int mostLines = std::max(1, room.height() / std::max(1, metrics.lineSpacing()));
+    const bool cutShort = text.size() > kMostCharacters;
+    const QStringList paragraphs =
+        displayLines(text.left(kMostCharacters)).split(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room.width());
+            if (lines.size() == mostLines) {
+                lines.last() = cutLine(lines.last(), metrics, room.width());
+                return lines.join(QLatin1Char('\n'));
+            }
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty()) {
+            lines << QString();
+        }
+    }
+    if (cutShort) {
+        lines.last() = cutLine(lines.last(), metrics, room.width());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& text,
                              unsigned buttons, int helpContext, QWidget* parent)
@@ -44,11 +84,16 @@ MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& t
         picture->setAlignment(Qt::AlignTop);
         body->addWidget(picture);
     }
-    auto* message = new QLabel(displayLines(text));
+    // Wrapped within the screen as the system's boxes are, and cut where the screen ends.
+    const QRect screen = QGuiApplication::primaryScreen() != nullptr
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1024, 768);
+    const QSize room(screen.width() * 5 / 8, screen.height() * 3 / 4 - 96);
+    auto* message = new QLabel(fitText(text, font(), room));
     message->setTextFormat(Qt::PlainText);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message->setAccessibleName(tr("Zpráva"));
     body->addWidget(message, 1);
+    setAccessibleDescription(message->text());
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -59,27 +104,26 @@ MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& t
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (buttons & ButtonOk) {
-        QPushButton* ok = addButton(QStringLiteral("OK"));
-        ok->setDefault(true);
+        PushButton* ok = addButton(QStringLiteral("OK"));
+        ok->makeDefault();
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         row->addWidget(ok);
     }
     if (buttons & ButtonCancel) {
-        QPushButton* cancel = addButton(QStringLiteral("Cancel"));
+        PushButton* cancel = addButton(QStringLiteral("Cancel"));
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         row->addWidget(cancel);
     }
     if (buttons & ButtonHelp) {
-        QPushButton* help = addButton(QStringLiteral("&Help"));
+        PushButton* help = addButton(QStringLiteral("&Help"));
         connect(help, &QPushButton::clicked, this, [this] { platform().showHelp(helpContext_); });
         row->addWidget(help);
     }
     row->addStretch(1);
 }
 
-QPushButton* MessageDialog::addButton(const QString& text) {
-    auto* button = new QPushButton(text, this);
-    button->setAutoDefault(false);
+PushButton* MessageDialog::addButton(const QString& text) {
+    auto* button = new PushButton(text, this);
     button->setMinimumWidth(75);
     return button;
 }

@@ -5,9 +5,13 @@
 #include <QDialog>
 #include <QString>
 
-class QPushButton;
-
 namespace orvanta {
+
+class PushButton;
+
+// The text as a box shows it: lines wrapped to the room's width, at word boundaries where a line
+// has them, and cut with an ellipsis where the room's height ends.
+QString fitText(const QString& text, const QFont& font, QSize room);
 
 class MessageDialog : public QDialog {
     Q_OBJECT
@@ -26,7 +30,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QPushButton* addButton(const QString& text);
+    PushButton* addButton(const QString& text);
 
     int helpContext_;
     bool hasCancel_;
