@@ -408,6 +408,43 @@ QImage extendIcon() {
     });
 }
 
+// A list of numbers with two arrows, one there and one back: the list is changed.
+QImage changeIcon() {
+    QImage canvas = fromRows({
+        ".kkkkkkkkkkk",
+        ".kwwwwwwwwwk",
+        ".kwnnwwwwwwk",
+        ".kwwwwwwwwwk",
+        ".kwnnnwwwwwk",
+        ".kwwwwwwwwwk",
+        ".kwnnwnnnwwk",
+        ".kwwwwwwwwwk",
+        ".kwnnnnwwwwk",
+        ".kwwwwwwwwwk",
+        ".kwnnnwwwwwk",
+        ".kwwwwwwwwwk",
+        ".kwnnwwwwwwk",
+        ".kwwwwwwwwwk",
+        ".kkkkkkkkkkk",
+    });
+    canvas = placedOnCanvas(canvas, 17, 17, QPoint(0, 0));
+    stamp(canvas,
+          fromRows({
+              "......k..",
+              "kkkkkkbk.",
+              "kbbbbbbbk",
+              "kkkkkkbk.",
+              "......k..",
+              "..k......",
+              ".krkkkkkk",
+              "krrrrrrrk",
+              ".krkkkkkk",
+              "..k......",
+          }),
+          QPoint(8, 6));
+    return canvas;
+}
+
 // A yellow pencil lying from the lower left (its point) to the upper right (its eraser).
 // `along` runs from the point (-14) to the eraser's end (14), `across` from the upper side (-2)
 // to the lower side (2); both have the same parity for every pixel, so each of the five lines
@@ -685,6 +722,7 @@ int main(int argc, char** argv) {
         {"menu-rozsirit.png", extend},
         {"menu-rozsirit-dis.png", disabledLook(extend)},
         {"menu-editovat.png", editIcon()},
+        {"menu-zmenit.png", changeIcon()},
         {"menu-test.png", placedOnCanvas(primalityTestIcon(), 17, 17, QPoint(1, 1))},
         {"menu-zavrit.png", placedOnCanvas(closeIcon(), 17, 17, QPoint(0, 0))},
         {"about-background.png", aboutBackground()},

@@ -110,7 +110,8 @@ void TDatabaze::buildMenu() {
     Uloitjako1 = addMenuItem(Databze1, QStringLiteral("Uložit jako"),
                              QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("menu-ulozit.png"),
                              QStringLiteral("Uložit aktuální databázi prvočísel"));
-    Zmnit1 = Databze1->addMenu(QStringLiteral("Změnit"));
+    Zmnit1 =
+        Databze1->addMenu(picture(QStringLiteral("menu-zmenit.png")), QStringLiteral("Změnit"));
     setHelpContext(Zmnit1, kMenuHelpContext);
     setHelpContext(Zmnit1->menuAction(), kMenuHelpContext);
     Nov1 = addMenuItem(Zmnit1, QStringLiteral("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N),

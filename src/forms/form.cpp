@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,10 +49,25 @@ protected:
 }  // namespace
 
 QFont dialogFont() {
-    // Arial's metrics where the system has them, so the Czech captions fit the designed sizes.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    static const QFont font = [] {
+        // Arial's metrics where the system has them, Debian's default face where it has no other.
+        QFont face;
+        face.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                          QStringLiteral("DejaVu Sans")});
+        face.setStyleHint(QFont::SansSerif);
+        face.setPixelSize(11);
+        // The widest line shown in a fixed width, the main window's instruction, sets how narrow
+        // the face is drawn, so every caption fits its designed size with any of these faces.
+        const QString widest = QStringLiteral(
+            "nebo tlačítko Rozložit. Výsledek se zobrazí v needitovatelném textovém poli vpravo.");
+        constexpr int kWidestRoom = 401;
+        for (int stretch = 99;
+             stretch >= 75 && QFontMetrics(face).horizontalAdvance(widest) > kWidestRoom;
+             --stretch) {
+            face.setStretch(stretch);
+        }
+        return face;
+    }();
     return font;
 }
 

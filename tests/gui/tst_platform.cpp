@@ -1,15 +1,18 @@
 // The platform layer's own parts: the message box, the guard every handler runs in, and the
 // theme sounds the program's sound names stand for.
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
 #include "gui_support.h"
 #include "platform/guard.h"
 #include "platform/help_client.h"
+#include "platform/help_viewer.h"
 #include "platform/message_dialog.h"
 #include "platform/theme_sounds.h"
 #include "text/error.h"
@@ -24,6 +27,19 @@ QList<QPushButton*> buttonsInOrder(QWidget* box) {
     std::sort(buttons.begin(), buttons.end(),
               [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
     return buttons;
+}
+
+// Presses the keys named in `keys`, e.g. "Tab Return", on whatever has the focus in `box`.
+void pressKeys(QWidget* box, const QString& keys) {
+    static const QMap<QString, Qt::Key> named{{"Tab", Qt::Key_Tab},
+                                              {"Backtab", Qt::Key_Backtab},
+                                              {"Return", Qt::Key_Return},
+                                              {"Space", Qt::Key_Space},
+                                              {"Escape", Qt::Key_Escape}};
+    for (const QString& key : keys.split(QLatin1Char(' '))) {
+        QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box;
+        QTest::keyClick(target, named.value(key));
+    }
 }
 
 QPushButton* button(QWidget* box, const QString& text) {
@@ -108,6 +124,15 @@ private slots:
         QTest::newRow("Esc without Cancel")
             << unsigned(ButtonOk | ButtonHelp) << "Esc" << kAnswerOk;
         QTest::newRow("Enter") << unsigned(ButtonOk | ButtonCancel) << "Enter" << kAnswerOk;
+        // The focused button is the one Enter and Space press.
+        QTest::newRow("Tab, Enter")
+            << unsigned(ButtonOk | ButtonCancel) << "keys:Tab Return" << kAnswerCancel;
+        QTest::newRow("Tab, Space")
+            << unsigned(ButtonOk | ButtonCancel) << "keys:Tab Space" << kAnswerCancel;
+        QTest::newRow("Tab, Backtab, Enter")
+            << unsigned(ButtonOk | ButtonCancel) << "keys:Tab Backtab Return" << kAnswerOk;
+        QTest::newRow("Tab, Enter without Cancel")
+            << unsigned(ButtonOk | ButtonHelp) << "keys:Tab Return Escape" << kAnswerOk;
     }
 
     void answers() {
@@ -123,12 +148,121 @@ private slots:
                 QTest::keyClick(&box, Qt::Key_Escape);
             } else if (action == QLatin1String("Enter")) {
                 QTest::keyClick(&box, Qt::Key_Return);
+            } else if (action.startsWith(QLatin1String("keys:"))) {
+                pressKeys(&box, action.mid(5));
             } else {
                 QTest::mouseClick(button(&box, action), Qt::LeftButton);
             }
         });
         QCOMPARE(given, answer);
-        QCOMPARE(scripted.takeLog(), QStringList());  // F1 aside, a box asks nothing of its own
+        const QStringList asked = scripted.takeLog();
+        if (action.contains(QLatin1String("Tab Return")) && (buttons & ButtonHelp)) {
+            // Enter on the focused Help button asks for help and keeps the box open
+            QCOMPARE(asked, QStringList{"help 0"});
+        } else {
+            QCOMPARE(asked, QStringList());  // a box asks nothing of its own
+        }
+    }
+
+    void theDefaultFrameFollowsTheFocus() {
+        MessageDialog box(QStringLiteral("Confirm"), MessageDialog::Icon::Question,
+                          QStringLiteral("?"), ButtonOk | ButtonCancel | ButtonHelp, 5);
+        QStringList framed;
+        auto record = [&] {
+            QStringList now;
+            for (QPushButton* each : buttonsInOrder(&box)) {
+                if (each->isDefault()) {
+                    now << each->text();
+                }
+            }
+            framed << now.join(QLatin1Char('+'));
+        };
+        runBox(box, [&] {
+            record();
+            pressKeys(&box, QStringLiteral("Tab"));
+            record();
+            pressKeys(&box, QStringLiteral("Tab"));
+            record();
+            pressKeys(&box, QStringLiteral("Tab"));
+            record();
+            box.reject();
+        });
+        QCOMPARE(framed, (QStringList{"OK", "Cancel", "&Help", "OK"}));
+    }
+
+    void aLongTextIsWrappedAndCutWithinTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        const QString path = QStringLiteral("/home/uzivatel/") + QString(236, QLatin1Char('p'));
+        QTest::newRow("a 255-character path")
+            << QStringLiteral("Cannot create file \"%1\". Permission denied").arg(path);
+        QTest::newRow("a 100,000-character line")
+            << QStringLiteral("'%1' is not a valid integer value.")
+                   .arg(QString(100000, QLatin1Char('7')));
+        QTest::newRow("a 10 MB line") << QStringLiteral("'%1' is not a valid integer value.")
+                                             .arg(QString(10'000'000, QLatin1Char('7')));
+        QTest::newRow("many short lines") << QStringLiteral("1\r").repeated(3000);
+    }
+
+    void aLongTextIsWrappedAndCutWithinTheScreen() {
+        QFETCH(QString, text);
+        MessageDialog box(QStringLiteral("Error"), MessageDialog::Icon::Stop, text, ButtonOk, 0);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect shownAt;
+        QRect okAt;
+        runBox(box, [&] {
+            shownAt = box.frameGeometry();
+            QPushButton* ok = button(&box, QStringLiteral("OK"));
+            okAt = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            box.accept();
+        });
+        QVERIFY2(screen.contains(shownAt), qPrintable(QDebug::toString(shownAt)));
+        QVERIFY(screen.contains(okAt));
+        QString longest;
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text().size() > longest.size()) {
+                longest = label->text();
+            }
+        }
+        QVERIFY(!longest.isEmpty());
+        if (text.size() > 1000) {
+            QVERIFY(longest.endsWith(QChar(0x2026)));  // cut, and shown to be cut
+        }
+        QVERIFY(displayLines(text).startsWith(longest.left(12)));  // the start shows as it stands
+    }
+
+    void everyContextOpensItsOwnTopicAtTheTopOfTheView() {
+        HelpViewer viewer;
+        viewer.load(QStringLiteral(ORVANTA_HELP_SOURCE));
+        // In the order a session might ask, back and forth, the last topics of the file included.
+        for (int context : {91, 0, 1, 11, 12, 13, 14, 2, 21, 22, 23, 24, 3, 93, 92, 14, 0, 93}) {
+            viewer.showContext(context);
+            QCOMPARE(viewer.contextInSight(), context);
+        }
+        viewer.showContext(55);  // no such topic: the contents
+        QCOMPARE(viewer.contextInSight(), 0);
+    }
+
+    void theProgramInItsBuildTreeFindsTheHelpFileOfThatTree() {
+        const QString beside =
+            QFileInfo(QStringLiteral(ORVANTA_PROGRAM)).absolutePath() + QStringLiteral("/HELP.HLP");
+        QFile built(beside);
+        QFile source(QStringLiteral(ORVANTA_HELP_SOURCE));
+        QVERIFY(built.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+        QCOMPARE(built.readAll(), source.readAll());
+    }
+
+    void theProgramLeavesQtsOwnOptionsAlone() {
+        // Were the option read, Qt would end the program at once for want of that platform.
+        TempFolder folder;
+        QProcess program;
+        program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+        program.start(QStringLiteral(ORVANTA_PROGRAM),
+                      {QStringLiteral("-platform"), QStringLiteral("no-such-platform")});
+        QVERIFY(program.waitForStarted(5000));
+        const bool ended = program.waitForFinished(3000);
+        program.kill();
+        program.waitForFinished(5000);
+        QVERIFY2(!ended, program.readAllStandardError().constData());
     }
 
     void theHelpViewerRunsBesideTheProgramAndEndsWithIt() {
