@@ -1,7 +1,9 @@
 // The database window driven through its menu, keys and button: opening and saving, the three
 // modes, building and extending, the hand-over to the main window at every closing, and lists far
 // longer than the window.
+#include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -877,6 +879,43 @@ private slots:
         QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n11\r\n3"));
         QCOMPARE(platform().takeLog(), QStringList());
         QVERIFY(Databaze->isVisible());  // Enter presses nothing and closes nothing
+    }
+
+    void composedCharactersInTheListPassTheFilter() {
+        start(withDatabase("2\r\n3\r\n"));
+        showDatabaze();
+        answer(kAnswerOk, Databaze->Editovat1);
+        ListEditor* editor = Databaze->PrvocislaView->editor();
+        editor->moveCursor(QTextCursor::End);
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("é5ů"));
+        QApplication::sendEvent(editor, &event);
+        QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5"));
+    }
+
+    void enterOnTheFocusedVypisPressesIt() {
+        showDatabaze();
+        answer(kAnswerOk, Databaze->Nov1);
+        Databaze->CisloEdit->setText(QStringLiteral("10"));
+        QVERIFY(!Databaze->VypisBtn->isDefault());  // no frame while the field has the focus
+        Databaze->VypisBtn->setFocus();
+        QVERIFY(Databaze->VypisBtn->isDefault());
+        QTest::keyClick(Databaze->VypisBtn, Qt::Key_Return);
+        QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n"));
+        Databaze->CisloEdit->setFocus();
+        QVERIFY(!Databaze->VypisBtn->isDefault());
+    }
+
+    void everyMenuItemButTheSeparatorsAndTheBarsMenusHasAPicture() {
+        QStringList without;
+        for (QMenu* menu : Databaze->MainMenu1->findChildren<QMenu*>()) {
+            for (QAction* item : menu->actions()) {
+                if (!item->isSeparator() && item->icon().isNull()) {
+                    without << item->text();
+                }
+            }
+        }
+        QCOMPARE(without, QStringList());
     }
 
     void deletingEveryLineByHandDisablesRozsirit() {

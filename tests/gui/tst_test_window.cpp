@@ -112,6 +112,52 @@ private slots:
         QCOMPARE(Test->StavStb->text(), QStringLiteral("Číslo -5 není prvočíslo"));
     }
 
+    // X11 attaches the text DEL to the Delete key; the key still produces no character.
+    void deleteKeysKeepTheirEffect_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("Delete") << int(Qt::NoModifier) << "12";
+        QTest::newRow("Shift+Delete") << int(Qt::ShiftModifier) << "12";
+        QTest::newRow("Ctrl+Delete") << int(Qt::ControlModifier) << "12";
+    }
+
+    void deleteKeysKeepTheirEffect() {
+        QFETCH(int, modifiers);
+        QFETCH(QString, left);
+        field()->selectAll();
+        paste(QStringLiteral("12a"));
+        platform().takeLog();
+        field()->setSelection(2, 1);  // Shift+Delete cuts the selection
+        const auto held = Qt::KeyboardModifiers(modifiers);
+        QTest::sendKeyEvent(QTest::Press, field(), Qt::Key_Delete, QString(QChar(0x7f)), held);
+        QTest::sendKeyEvent(QTest::Release, field(), Qt::Key_Delete, QString(QChar(0x7f)), held);
+        QCOMPARE(field()->text(), left);
+        QVERIFY(Test->TestBtn->isEnabled());
+        QCOMPARE(platform().takeLog(), QStringList());
+    }
+
+    // Dead keys, Compose and input methods commit their text instead of pressing keys.
+    void composedCharactersPassTheSameFilter() {
+        auto commit = [this](const QString& text) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QApplication::sendEvent(field(), &event);
+        };
+        field()->setText(QStringLiteral("12"));
+        field()->end(false);
+        commit(QStringLiteral("é"));
+        commit(QStringLiteral("ě5š"));
+        QCOMPARE(field()->text(), QStringLiteral("125"));
+        QCOMPARE(platform().takeLog(), QStringList());
+        field()->selectAll();
+        paste(QStringLiteral("12a"));
+        field()->end(false);
+        commit(QStringLiteral("7"));  // an accepted character meets the text that is no number
+        QCOMPARE(field()->text(), QStringLiteral("12a"));
+        QCOMPARE(platform().takeLog(), (QStringList{"error '12a' is not a valid integer value.",
+                                                    "error '12a' is not a valid integer value."}));
+    }
+
     void enterRunsTheTestEvenWhileTheButtonIsDisabled() {
         field()->setText(QStringLiteral("9"));
         Test->TestBtn->setEnabled(false);
