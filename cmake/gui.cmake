@@ -19,6 +19,7 @@ add_library(orvanta_platform STATIC
     src/platform/guard.cpp
     src/platform/message_dialog.cpp
     src/platform/push_button.cpp
+    src/platform/centring.cpp
     src/platform/theme_sounds.cpp
     src/platform/help_client.cpp
     src/platform/help_viewer.cpp

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/centring.h"
 #include "platform/guard.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
@@ -148,20 +149,13 @@ void WindowPlacement::setTop(std::int32_t top) {
     window_->move(window_->x(), top);
 }
 
-QPoint WindowPlacement::centredPosition() const {
-    const QRect desktop = platform().desktop();
-    const QSize size = window_->frameGeometry().size();
-    return {desktop.x() + centredEdge(desktop.width(), size.width()),
-            desktop.y() + centredEdge(desktop.height(), size.height())};
-}
-
 void WindowPlacement::placeAtDefault() {
-    window_->move(centredPosition());
+    centreWindow(window_, platform().desktop());
 }
 
 void WindowPlacement::beforeShow() {
     if (!shown_ && centred_) {
-        window_->move(centredPosition());
+        centreWindow(window_, platform().desktop());
     }
     shown_ = true;
 }

@@ -72,8 +72,6 @@ public:
     void beforeShow();
 
 private:
-    QPoint centredPosition() const;
-
     QWidget* window_;
     bool centred_ = false;
     bool shown_ = false;

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "platform/centring.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
 
@@ -150,8 +151,7 @@ void MessageDialog::keyPressEvent(QKeyEvent* event) {
 void MessageDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        centreWindow(this, screen->geometry());
     }
 }
 
