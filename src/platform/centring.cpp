@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "files/settings.h"
 
@@ -26,8 +27,8 @@ QPoint centredPosition(const QRect& area, QSize outer) {
             area.y() + centredEdge(area.height(), outer.height())};
 }
 
-// Waits until the window manager has framed the window (a move or the first paint tells) and
-// centres the window again if its frame does not stand where centring meant it to.
+// Waits until the window manager has framed the window, which moves the client within the frame,
+// and centres the window again if its frame does not stand where centring meant it to.
 class FrameWatch : public QObject {
 public:
     explicit FrameWatch(QWidget* window) : QObject(window), window_(window) {
@@ -43,18 +44,21 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (!armed_ || (type != QEvent::Move && type != QEvent::Paint)) {
+        if (!armed_ || type != QEvent::Move) {
             return false;
         }
-        if (!isFramed(window_)) {
-            armed_ = window_->pos() == placedAt_;  // or placed elsewhere since, by the settings
-            return false;
+        // Where centring put it, the frame's corner or, framed around it, the client's.
+        const bool stillCentred =
+            window_->pos() == placedAt_ || window_->geometry().topLeft() == placedAt_;
+        if (!stillCentred || isFramed(window_)) {
+            armed_ = false;
         }
-        // Framed now; a window manager may have put the frame around the place meant for it.
-        armed_ = false;
+        if (!stillCentred || !isFramed(window_)) {
+            return false;  // placed elsewhere since, by the settings; or not framed yet
+        }
         const QPoint wanted = centredPosition(area_, window_->frameGeometry().size());
         if (window_->pos() != wanted) {
-            window_->move(wanted);
+            window_->windowHandle()->setFramePosition(wanted);
         }
         return false;
     }
@@ -81,10 +85,14 @@ QSize outerSize(const QWidget* window) {
 }
 
 void centreWindow(QWidget* window, const QRect& area) {
-    const QSize outer = outerSize(window);
-    window->move(centredPosition(area, outer));
+    const QPoint at = centredPosition(area, outerSize(window));
+    window->move(at);
     if (isFramed(window)) {
         return;
+    }
+    // A window that exists already would have its client put there and the frame around it.
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setFramePosition(at);
     }
     FrameWatch* watch = nullptr;
     for (QObject* child : window->children()) {

@@ -130,6 +130,11 @@ PushButton* MessageDialog::addButton(const QString& text) {
 }
 
 int MessageDialog::run() {
+    // Placed before it is shown, so the window manager puts the frame, not the client, there.
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        centreWindow(this, screen->geometry());
+    }
     return exec() == QDialog::Accepted ? kAnswerOk : kAnswerCancel;
 }
 
@@ -146,13 +151,6 @@ void MessageDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void MessageDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        centreWindow(this, screen->geometry());
-    }
 }
 
 }  // namespace orvanta
