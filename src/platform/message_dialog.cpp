@@ -1,5 +1,6 @@
 #include "platform/message_dialog.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +34,14 @@ constexpr qsizetype kMostCharacters = 20000;
 
 QString cutLine(const QString& line, const QFontMetrics& metrics, int width) {
     return metrics.elidedText(line + QChar(0x2026), Qt::ElideRight, width);
+}
+
+// A screen reader announces a box as an alert and reads its text at once.
+QAccessibleInterface* boxAccessibility(const QString& className, QObject* object) {
+    if (className == QLatin1String("orvanta::MessageDialog") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -72,6 +81,8 @@ QString fitText(const QString& text, const QFont& font, QSize room) {
 MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& text,
                              unsigned buttons, int helpContext, QWidget* parent)
     : QDialog(parent), helpContext_(helpContext), hasCancel_((buttons & ButtonCancel) != 0) {
+    static const bool announcedAsAlert = (QAccessible::installFactory(boxAccessibility), true);
+    Q_UNUSED(announcedAsAlert);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -1,6 +1,7 @@
 // The database window driven through its menu, keys and button: opening and saving, the three
 // modes, building and extending, the hand-over to the main window at every closing, and lists far
 // longer than the window.
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -916,6 +917,17 @@ private slots:
             }
         }
         QCOMPARE(without, QStringList());
+    }
+
+    void theDescriptionAndTheStartAreReadByTheirText() {
+        showDatabaze();
+        answer(kAnswerOk, Databaze->Nov1);
+        for (QLabel* label : {static_cast<QLabel*>(Databaze->NadpisLbl), Databaze->PocatekLbl}) {
+            QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+                     label->text());
+            QVERIFY(label->geometry().right() < Databaze->client()->width());
+        }
+        QCOMPARE(Databaze->PocatekLbl->text(), QStringLiteral("Od 0 do..."));
     }
 
     void deletingEveryLineByHandDisablesRozsirit() {

@@ -1,4 +1,5 @@
 // The main window driven by keys and clicks: factorizing, help, the menu shortcuts and the reset.
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,14 @@
 
 using namespace orvanta;
 using namespace orvanta::testing_support;
+
+namespace {
+
+QString accessibleName(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -91,6 +100,7 @@ private slots:
         QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
         QCOMPARE(Rozklad->RozkladEdit->text(), result);
         QCOMPARE(Rozklad->StavLbl->text(), warning);
+        QCOMPARE(accessibleName(Rozklad->StavLbl), warning);  // a screen reader reads the warning
         QCOMPARE(platform().takeLog(), QStringList{"sound Start"});
         QCOMPARE(Rozklad->KRozlozeniEdit->text(), entry);  // the Enter never reached the field
         expectFocusWithAllSelected();
@@ -181,6 +191,17 @@ private slots:
         session->destroy();
         QVERIFY(session->read("Dats").starts_with("db.prv\r\n"));
         QCOMPARE(QString::fromStdString(session->read("Dats")).count(QStringLiteral("\r\n")), 7);
+    }
+
+    void theInstructionShowsAsItsTwoLinesInTheDesignedWidth() {
+        const QStringList lines = Rozklad->NadpisLbl->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        for (const QString& line : lines) {
+            QVERIFY2(Rozklad->NadpisLbl->fontMetrics().horizontalAdvance(line) <=
+                         Rozklad->NadpisLbl->width(),
+                     qPrintable(line));
+        }
+        QCOMPARE(accessibleName(Rozklad->NadpisLbl), Rozklad->NadpisLbl->text());
     }
 
     void theWindowHasItsDesignedSize() {

@@ -1,5 +1,6 @@
 // The platform layer's own parts: the message box, the guard every handler runs in, and the
 // theme sounds the program's sound names stand for.
+#include <QAccessible>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "platform/help_viewer.h"
 #include "platform/message_dialog.h"
 #include "platform/theme_sounds.h"
+#include "platform/translations.h"
 #include "text/error.h"
 
 using namespace orvanta;
@@ -291,12 +293,31 @@ private slots:
                               "error Zadaná databáze neexistuje!!!", "error bad."}));
     }
 
+    void theBoxTextIsWhatAScreenReaderReads() {
+        MessageDialog box(QStringLiteral("Error"), MessageDialog::Icon::Stop,
+                          QStringLiteral("Chyba!!!\rNenalezen soubor Dats!"), ButtonOk, 91);
+        QStringList names;
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            names << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        }
+        QVERIFY(names.contains(QStringLiteral("Chyba!!!\nNenalezen soubor Dats!")));
+        QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(&box);
+        QCOMPARE(whole->role(), QAccessible::AlertMessage);
+        QCOMPARE(whole->text(QAccessible::Name), QStringLiteral("Error"));
+    }
+
     void programSoundsStandForThemeEvents() {
         QCOMPARE(ThemeSounds::themeEvent(QStringLiteral("Start")), "complete");
         QCOMPARE(ThemeSounds::themeEvent(QStringLiteral("SystemAsterisk")), "dialog-information");
         QCOMPARE(ThemeSounds::themeEvent(QStringLiteral("Default")), "bell");
         ThemeSounds sounds;
         sounds.play(QStringLiteral("Start"));  // without a sound device: silent, no failure
+    }
+
+    // Last: the translator stays installed.
+    void qtsOwnDialogsSpeakTheUsersLanguage() {
+        QVERIFY(installQtTranslations(QLocale(QLocale::Czech, QLocale::CzechRepublic)));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != "Look in:");
     }
 };
 
