@@ -76,9 +76,9 @@ void OpenLargeDatabaseAndScroll(benchmark::State& state) {
         session.platform.chooseFile(QString::fromStdString(session.path("big.prv")));
         Databaze->Otevtvytvoenou1->trigger();
         QApplication::processEvents();
-        QScrollBar* bar = Databaze->PrvocislaView->view()->verticalScrollBar();
+        QScrollBar* bar = Databaze->PrvocislaView->verticalScrollBar();
         bar->setValue(bar->maximum());
-        Databaze->PrvocislaView->view()->viewport()->repaint();
+        Databaze->PrvocislaView->viewport()->repaint();
         state.PauseTiming();
         session.platform.chooseFile(QString::fromStdString(session.path("db.prv")));
         Databaze->Otevtvytvoenou1->trigger();
@@ -101,9 +101,9 @@ void BuildInDatabaseWindow(benchmark::State& state) {
         Databaze->CisloEdit->setText(QString::number(state.range(0)));
         Databaze->VypisBtn->click();
         QApplication::processEvents();
-        QScrollBar* bar = Databaze->PrvocislaView->view()->verticalScrollBar();
+        QScrollBar* bar = Databaze->PrvocislaView->verticalScrollBar();
         bar->setValue(bar->maximum());
-        Databaze->PrvocislaView->view()->viewport()->repaint();
+        Databaze->PrvocislaView->viewport()->repaint();
     }
     state.counters["lines"] = Databaze->PrvocislaMemo.count();
     state.counters["peak_MiB"] = peakMemoryMiB();

@@ -35,7 +35,7 @@ add_library(orvanta_forms STATIC
     src/forms/numeric_entry.cpp
     src/forms/form.cpp
     src/forms/style.cpp
-    src/forms/database_list_control.cpp
+    src/forms/line_list_edit.cpp
     src/forms/Main.cpp
     src/forms/Databaze_p.cpp
     src/forms/UTest.cpp

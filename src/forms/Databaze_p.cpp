@@ -63,11 +63,9 @@ void TDatabaze::buildControls() {
     NadpisLbl->move(3, 3);
     NadpisLbl->setAccessibleDescription(tr("Popis"));  // read by its text
 
-    PrvocislaView = new DatabaseListControl(PrvocislaMemo, area);
+    PrvocislaView = new LineListEdit(PrvocislaMemo, area);
     PrvocislaView->setGeometry(3, 72, 289, 358);
     PrvocislaView->setAccessibleName(tr("Databáze prvočísel"));
-    PrvocislaView->view()->setAccessibleName(tr("Databáze prvočísel"));
-    PrvocislaView->editor()->setAccessibleName(tr("Databáze prvočísel"));
     setHint(PrvocislaView, QStringLiteral("Zobrazuje aktuální databázi prvočísel"));
     setHelpContext(PrvocislaView, 21);
 
@@ -262,9 +260,9 @@ void TDatabaze::Editovat1Click() {
         return;
     }
     setStatusText("Přímá editace databáze...");
-    PrvocislaView->setEditable(true);
+    PrvocislaView->setReadOnly(false);
     Zmeneno = 1;
-    PrvocislaView->editor()->setFocus();
+    PrvocislaView->setFocus();
 }
 
 void TDatabaze::PrvocislaMemoChange() {
@@ -298,7 +296,7 @@ void TDatabaze::Oprogramu1Click() {
 void TDatabaze::VypisBtnClick() {
     // A build may clear the list without a change event; the view follows whatever the end.
     struct ShowListAtEnd {
-        DatabaseListControl* view;
+        LineListEdit* view;
         ~ShowListAtEnd() { view->listChanged(); }
     } showListAtEnd{PrvocislaView};
     builder_.VypisBtnClick(CisloEdit->text().toStdString(), *this);
@@ -344,7 +342,7 @@ void TDatabaze::resetForNextShowing() {
     setStatusText("");
     CisloEdit->setText(QStringLiteral("0"));
     PocatekLbl->clear();
-    PrvocislaView->setEditable(false);
+    PrvocislaView->setReadOnly(true);
 }
 
 void TDatabaze::handOver() {

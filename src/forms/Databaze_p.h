@@ -8,8 +8,8 @@
 #include <string>
 
 #include "arith/building.h"
-#include "forms/database_list_control.h"
 #include "forms/form.h"
+#include "forms/line_list_edit.h"
 #include "forms/widgets.h"
 #include "text/line_list.h"
 
@@ -31,7 +31,7 @@ public:
     QMenuBar* MainMenu1;
     CaptionLabel* NadpisLbl;
     LineList PrvocislaMemo;  // the database list, shown by PrvocislaView
-    DatabaseListControl* PrvocislaView;
+    LineListEdit* PrvocislaView;
     EntryField* CisloEdit;
     QPushButton* VypisBtn;
     QMenu* Databze1;

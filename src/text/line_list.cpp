@@ -119,6 +119,46 @@ void LineList::remove(int i) {
     notify();
 }
 
+void LineList::replaceText(std::size_t offset, std::size_t length, std::string_view replacement) {
+    offset = std::min(offset, size_);
+    length = std::min(length, size_ - offset);
+    if (text().substr(offset, length) == replacement) {
+        return;
+    }
+    if (replacement.size() > length) {
+        checkRoom(replacement.size() - length);
+    }
+    // Lines are found again from the one before the change on: a removed line end joins it.
+    const auto first = static_cast<std::size_t>(std::max(0, lineAt(offset) - 1));
+    std::size_t start = first < starts_.size() ? starts_[first] : 0;
+    text_.resize(size_);
+    text_.replace(offset, length, replacement);
+    size_ = text_.size();
+    starts_.resize(std::min(starts_.size(), first));
+    while (start < size_) {
+        starts_.push_back(static_cast<std::uint32_t>(start));
+        const std::size_t end = text().find(kLineEnd, start);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + kLineEnd.size();
+    }
+    notify();
+}
+
+int LineList::lineAt(std::size_t offset) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    if (after == starts_.begin()) {
+        return 0;
+    }
+    const int i = static_cast<int>(after - starts_.begin()) - 1;
+    return offset <= lineEnd(static_cast<std::size_t>(i)) ? i : i + 1;
+}
+
+std::size_t LineList::lineStart(int i) const {
+    return i >= 0 && i < count() ? starts_[static_cast<std::size_t>(i)] : size_;
+}
+
 void LineList::clear() {
     size_ = 0;
     starts_.clear();

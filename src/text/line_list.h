@@ -38,6 +38,16 @@ public:
     void replace(int i, std::string_view line);
     // Removes line i with its line end; other indices do nothing. Notifies when it removes a line.
     void remove(int i);
+    // Replaces `length` characters of the text from `offset` by `replacement`, whose line ends
+    // must be CR LF, as one change: the rest of the text keeps its bytes. Offsets past the end are
+    // taken as the end. Notifies when the text changed; throws Error(kCapacityMessage) above the
+    // capacity.
+    void replaceText(std::size_t offset, std::size_t length, std::string_view replacement);
+    // The line that holds the character at `offset`, or the count where the offset is past the
+    // last line's end.
+    int lineAt(std::size_t offset) const;
+    // Where line i begins in the text; the text's size for every index from count on.
+    std::size_t lineStart(int i) const;
     // Empties the list without notifying.
     void clear();
     // Clears, then appends the other's lines in order (one notification per line).

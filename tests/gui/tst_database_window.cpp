@@ -155,7 +155,7 @@ private:
         QCOMPARE(Databaze->CisloEdit->text(), QStringLiteral("0"));
         QVERIFY(!Databaze->VypisBtn->isEnabled());
         QCOMPARE(Databaze->PocatekLbl->text(), QString());
-        QVERIFY(!Databaze->PrvocislaView->isEditable());
+        QVERIFY(Databaze->PrvocislaView->isReadOnly());
     }
 
 private slots:
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(Databaze->CisloEdit->text(), QStringLiteral("0"));
         QVERIFY(!Databaze->VypisBtn->isEnabled());
         QCOMPARE(Databaze->PocatekLbl->text(), QString());
-        QVERIFY(!Databaze->PrvocislaView->isEditable());
+        QVERIFY(Databaze->PrvocislaView->isReadOnly());
         QCOMPARE(Databaze->NadpisLbl->caption(), kDescription);
         QCOMPARE(Databaze->windowTitle(), QStringLiteral("Databáze prvočísel"));
         QCOMPARE(Databaze->client()->size(), QSize(394, 452));
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(Databaze->Cesta, session->path("other.prv"));
         QCOMPARE(Databaze->Zmeneno, 0);
         QCOMPARE(Databaze->StavStb->text(), QStringLiteral("5 prvočísel od 0 do 11 ze souboru"));
-        QVERIFY(Databaze->PrvocislaView->isEditable());  // the mode stays as it was
+        QVERIFY(!Databaze->PrvocislaView->isReadOnly());  // the mode stays as it was
         QCOMPARE(Databaze->builder().Kandidat, 1);
     }
 
@@ -376,7 +376,7 @@ private slots:
         QVERIFY(!Databaze->VypisBtn->isEnabled());  // the field still holds 0
         QCOMPARE(QApplication::focusWidget(), Databaze->CisloEdit);
         QCoreApplication::processEvents();
-        QCOMPARE(Databaze->PrvocislaView->view()->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(Databaze->PrvocislaView->verticalScrollBar()->maximum(), 0);
     }
 
     void cancelledCommandsChangeNothingButTheirQuestion_data() {
@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(listText(), QString::fromStdString(databaseText(100)));
         QVERIFY(!Databaze->CisloEdit->isEnabled());
         QCOMPARE(Databaze->PocatekLbl->text(), QString());
-        QVERIFY(!Databaze->PrvocislaView->isEditable());
+        QVERIFY(Databaze->PrvocislaView->isReadOnly());
     }
 
     void rozsiritConfirmedExtendsFromTheLastLine() {
@@ -457,11 +457,9 @@ private slots:
         answer(kAnswerOk, Databaze->Editovat1);
         QCOMPARE(platform().takeLog(), (QStringList{"sound SystemAsterisk", kEditWarning}));
         QCOMPARE(Databaze->StavStb->text(), QStringLiteral("Přímá editace databáze..."));
-        QVERIFY(Databaze->PrvocislaView->isEditable());
+        QVERIFY(!Databaze->PrvocislaView->isReadOnly());
         QCOMPARE(Databaze->Zmeneno, 1);
-        QCOMPARE(QApplication::focusWidget(), Databaze->PrvocislaView->editor());
-        QCOMPARE(Databaze->PrvocislaView->editor()->toPlainText(),
-                 listText().replace("\r\n", "\n"));
+        QCOMPARE(QApplication::focusWidget(), Databaze->PrvocislaView);
         QCOMPARE(Databaze->builder().Kandidat, 1);
     }
 
@@ -482,7 +480,7 @@ private slots:
         QCOMPARE(Databaze->builder().Kandidat, 100);
         QCOMPARE(Databaze->CisloEdit->text(), QStringLiteral("100"));  // Enter did not reach it
         expectRozsiritEnabled(true);
-        LineListView* view = Databaze->PrvocislaView->view();
+        LineListEdit* view = Databaze->PrvocislaView;
         QCOMPARE(view->verticalScrollBar()->maximum(),
                  std::max(0, 25 - view->verticalScrollBar()->pageStep()));
     }
@@ -572,8 +570,8 @@ private slots:
         showDatabaze();
         answer(kAnswerOk, Databaze->Editovat1);
         buildNew(QStringLiteral("10"));
-        QVERIFY(Databaze->PrvocislaView->isEditable());
-        QCOMPARE(Databaze->PrvocislaView->editor()->toPlainText(), QStringLiteral("2\n3\n5\n7\n"));
+        QVERIFY(!Databaze->PrvocislaView->isReadOnly());
+        QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n"));
     }
 
     // --- the hand-over ------------------------------------------------------------------------
@@ -715,7 +713,7 @@ private slots:
         QCOMPARE(Databaze->StavStb->text(), QStringLiteral("25 prvočísel od 0 do 97"));
         QVERIFY(Databaze->CisloEdit->isEnabled());  // the hide leaves the field's enabling
         QCOMPARE(Databaze->CisloEdit->text(), QStringLiteral("0"));
-        QVERIFY(!Databaze->PrvocislaView->isEditable());
+        QVERIFY(Databaze->PrvocislaView->isReadOnly());
         QCOMPARE(Databaze->PocatekLbl->text(), QString());
         QCOMPARE(Databaze->builder().Kandidat, 97);
         QCOMPARE(listText(), QString::fromStdString(databaseText(100)));
@@ -775,9 +773,7 @@ private slots:
             answer(kAnswerOk, Databaze->Editovat1);
         }
         QWidget* target = focus == "field" ? static_cast<QWidget*>(Databaze->CisloEdit)
-                          : focus == "editor"
-                              ? static_cast<QWidget*>(Databaze->PrvocislaView->editor())
-                              : Databaze->PrvocislaView->view();
+                                           : static_cast<QWidget*>(Databaze->PrvocislaView);
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
         if (focus == "editor") {
@@ -854,7 +850,7 @@ private slots:
 
     void keysInTheListOnlyEditItWhileEditable() {
         showDatabaze();
-        LineListView* view = Databaze->PrvocislaView->view();
+        LineListEdit* view = Databaze->PrvocislaView;
         view->setFocus();
         QCOMPARE(QApplication::focusWidget(), view);
         typeKeys(view, QStringLiteral("5a"));
@@ -866,8 +862,8 @@ private slots:
         start(withDatabase("2\r\n3\r\n5\r\n7\r\n"));
         showDatabaze();
         answer(kAnswerOk, Databaze->Editovat1);
-        ListEditor* editor = Databaze->PrvocislaView->editor();
-        editor->moveCursor(QTextCursor::End);
+        LineListEdit* editor = Databaze->PrvocislaView;
+        editor->setCursorPosition(std::string::npos);
         platform().takeLog();
         typeKeys(editor, QStringLiteral("1x1 -"));
         QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n11"));
@@ -886,8 +882,8 @@ private slots:
         start(withDatabase("2\r\n3\r\n"));
         showDatabaze();
         answer(kAnswerOk, Databaze->Editovat1);
-        ListEditor* editor = Databaze->PrvocislaView->editor();
-        editor->moveCursor(QTextCursor::End);
+        LineListEdit* editor = Databaze->PrvocislaView;
+        editor->setCursorPosition(std::string::npos);
         QInputMethodEvent event;
         event.setCommitString(QStringLiteral("é5ů"));
         QApplication::sendEvent(editor, &event);
@@ -934,8 +930,8 @@ private slots:
         start(withDatabase("7\r\n"));
         showDatabaze();
         answer(kAnswerOk, Databaze->Editovat1);
-        ListEditor* editor = Databaze->PrvocislaView->editor();
-        editor->moveCursor(QTextCursor::End);
+        LineListEdit* editor = Databaze->PrvocislaView;
+        editor->setCursorPosition(std::string::npos);
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClick(editor, Qt::Key_Backspace);
         QCOMPARE(listText(), QString());
@@ -953,7 +949,7 @@ private slots:
         answer(kAnswerOk, Databaze->Editovat1);
         platform().takeLog();
         for (QWidget* target : {static_cast<QWidget*>(Databaze->CisloEdit),
-                                static_cast<QWidget*>(Databaze->PrvocislaView->editor())}) {
+                                static_cast<QWidget*>(Databaze->PrvocislaView)}) {
             target->setFocus();
             QTest::keyClick(target, Qt::Key_F1);
         }
@@ -1062,19 +1058,26 @@ private slots:
                  QStringLiteral("664579 prvočísel od 0 do 9999991 ze souboru"));
         QCoreApplication::processEvents();
 
-        LineListView* view = Databaze->PrvocislaView->view();
+        LineListEdit* view = Databaze->PrvocislaView;
         QScrollBar* bar = view->verticalScrollBar();
         const int inSight = bar->pageStep();
         QVERIFY(inSight > 10);
-        QCOMPARE(bar->maximum(), 664'579 - inSight);
+        const int shown = 664'579 + 1;  // and the empty place after the last line end
+        QCOMPARE(bar->maximum(), shown - inSight);
         const QImage top = view->viewport()->grab().toImage();
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
-        QCOMPARE(view->firstVisibleLine(), 664'579 - inSight);
+        QCOMPARE(view->firstVisibleLine(), shown - inSight);
         const QImage end = view->viewport()->grab().toImage();
         QVERIFY(end != top);  // the end's lines are drawn, not the beginning's
         view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));  // the caret there
         QTest::keyClick(view, Qt::Key_PageUp);
-        QCOMPARE(view->firstVisibleLine(), 664'579 - 2 * inSight);
+        QCOMPARE(view->firstVisibleLine(), shown - 2 * inSight);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(view->firstVisibleLine(), 0);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view->firstVisibleLine(), shown - inSight);
+        QCOMPARE(view->cursorPosition(), bytes.size());
 
         showModalDoing();
         QCOMPARE(Rozklad->PrvocislaMemo.count(), 664'579);
