@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        // Opened first, so a file that cannot be written is reported before the build.
+        orvanta::LineFileSave target(argv[2]);
         orvanta::LineList database;
         orvanta::DatabaseBuilder builder(
             database, [] { return 0u; }, ".");
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
         } catch (const orvanta::SilentAbort&) {
             // A bound of 2 or less ends the build early; what it built is still saved.
         }
-        orvanta::saveLines(database, argv[2]);
+        target.save(database);
     } catch (const orvanta::Error& error) {
         std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(error.message()).c_str());
         return 1;

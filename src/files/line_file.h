@@ -1,22 +1,45 @@
 // Loading a line list from a text file and saving it to one.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "text/line_list.h"
 
 namespace orvanta {
 
+namespace files {
+class FileSave;
+}
+
 // Replaces the list's content by the file's lines (every line end read as CR LF). Loading the very
 // text the list holds changes nothing and notifies nothing. Returns whether the list changed.
 // Throws Error("Cannot open file \"<full path>\". <reason>") and leaves the list as it was when the
-// file cannot be read, or Error(LineList::kCapacityMessage) when it is larger than a list holds.
+// file cannot be read or is no regular file (a pipe or a device is never read), or
+// Error(LineList::kCapacityMessage) when its text would leave a list no room to be copied.
 bool loadLines(LineList& list, const std::string& path);
 
-// Writes the list's text byte for byte into the file, replacing it. The text goes into a new file
-// beside the target that is renamed over it only once all of it is written, so a failure leaves the
-// old file whole. Throws Error("Cannot create file \"<full path>\". <reason>") when the file cannot
-// be created and Error("Stream write error") when writing stops short.
+// A save of a list into a file whose target is opened at construction, so that a file that cannot
+// be written is reported before a long piece of work makes the list. Dropped unsaved, it leaves
+// the target as it was. How each kind of target is written: files::FileSave.
+class LineFileSave {
+public:
+    // Throws Error("Cannot create file \"<full path>\". <reason>").
+    explicit LineFileSave(const std::string& path);
+    ~LineFileSave();
+    LineFileSave(const LineFileSave&) = delete;
+    LineFileSave& operator=(const LineFileSave&) = delete;
+
+    // Writes the list's text byte for byte. Throws the create error when the file cannot take it
+    // and Error("Stream write error") when writing stops short. Call once.
+    void save(const LineList& list);
+
+private:
+    std::string path_;
+    std::unique_ptr<files::FileSave> file_;
+};
+
+// Writes the list's text byte for byte into the file, replacing its content: LineFileSave at once.
 void saveLines(const LineList& list, const std::string& path);
 
 // Whether a file (not a folder) of that name exists.

@@ -1,0 +1,56 @@
+// The one seam between the file layer and the operating system: reading a whole file and saving
+// one so that what the name is stays what it was.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvanta::files {
+
+// What went wrong, and the system's description of why.
+struct FileFault {
+    enum class Step { Open, Create, Write, TooLarge };
+    Step step;
+    std::string reason;
+};
+
+// The bytes of a regular file of at most `limit` bytes. Never blocks on a pipe or a device: what
+// is not a regular file is refused before it is read. Throws FileFault (Open or TooLarge).
+std::string readRegularFile(const std::string& path, std::size_t limit);
+
+// A save of one file, opened before its bytes are known so that a target that cannot be written
+// is reported before the work that makes them. Per target:
+// - a regular file with one link in a folder that takes a file beside it is replaced: the bytes go
+//   into a temporary file beside it that takes over its mode, owner, group and extended
+//   attributes, is flushed and renamed over it, and the folder is flushed;
+// - a new name is made the same way;
+// - anything else (a hard link, a pipe, a device, a symbolic link, a folder that takes no new file,
+//   an identity the saver cannot give a new file) is emptied and written in place, as the kernel
+//   opens it, after checking that the bytes will fit where that can be known.
+// Throws FileFault (Create or Write). Dropped without commit(), it leaves the target as it was and
+// removes whatever it created.
+class FileSave {
+public:
+    explicit FileSave(const std::string& path);
+    ~FileSave();
+    FileSave(const FileSave&) = delete;
+    FileSave& operator=(const FileSave&) = delete;
+
+    // Writes the bytes; once it returns, the file holds them. Call once.
+    void commit(std::string_view bytes);
+
+    // Whether the bytes go into a temporary file that replaces the target (else in place).
+    bool replaces() const;
+
+    // What the temporary files of a save of a file of this name begin with.
+    static std::string temporaryPrefix(std::string_view name);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace orvanta::files

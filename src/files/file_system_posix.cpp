@@ -1,0 +1,533 @@
+// The file system seam on POSIX systems: every system call of the file layer lives here.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace orvanta::files {
+
+using Step = FileFault::Step;
+
+namespace {
+
+constexpr int kWriteOpen = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr std::size_t kRandomTail = 6;
+
+[[noreturn]] void fail(Step step, int error) {
+    throw FileFault{step, std::strerror(error)};
+}
+
+// Closes the descriptor on every way out.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+// Writing into a pipe whose reader has gone raises SIGPIPE, which would end the program: the
+// signal is held back while writing, and one that the writing raised is taken away.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+        wasPending_ = pending();
+    }
+    ~PipeSignalHeld() {
+        if (!wasPending_ && pending()) {
+            timespec none{};
+            sigtimedwait(&pipe_, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    static bool pending() {
+        sigset_t waiting;
+        sigpending(&waiting);
+        return sigismember(&waiting, SIGPIPE) == 1;
+    }
+    sigset_t pipe_{};
+    sigset_t previous_{};
+    bool wasPending_ = false;
+};
+
+// Checked before opening: opening a pipe or a device can wait, or act on the device.
+void requireRegular(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) {
+        fail(Step::Open, EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw FileFault{Step::Open, "Not a regular file"};
+    }
+}
+
+std::string randomTail() {
+    static constexpr char kLetters[] =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string tail(kRandomTail, ' ');
+    for (char& letter : tail) {
+        letter = kLetters[pick(generator)];
+    }
+    return tail;
+}
+
+// A temporary file is locked for as long as its save runs, so a later save takes only one whose
+// saver has died for a leftover.
+void removeIfAbandoned(int folder, const std::string& name) {
+    Descriptor file(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held {};
+    struct stat named {};
+    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameFile(held, named)) {
+        ::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
+void removeLeftovers(int folder, const std::string& prefix) {
+    int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return;
+    }
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(entries)) {
+        std::string_view name(entry->d_name);
+        if (name.size() == prefix.size() + kRandomTail && name.starts_with(prefix)) {
+            found.emplace_back(name);
+        }
+    }
+    ::closedir(entries);
+    for (const std::string& name : found) {
+        removeIfAbandoned(folder, name);
+    }
+}
+
+int createTemporary(int folder, const std::string& prefix, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + randomTail();
+        int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          mode);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return -1;
+        }
+        struct stat info {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+            return fd;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK && info.st_nlink > 0) {
+            // No lock on this file system: no temporary either, so nothing can take it.
+            ::unlinkat(folder, name.c_str(), 0);
+            errno = error;
+            return -1;
+        }
+        // Another save took it for a leftover between its creation and the lock; it removes it.
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool copyExtendedAttributes(int from, int to) {
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) {
+        return errno == ENOTSUP;
+    }
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0) {
+        return false;
+    }
+    for (const char* name = names.data(); name < names.data() + size;
+         name += std::strlen(name) + 1) {
+        ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0) {
+            return false;
+        }
+        std::vector<char> value(static_cast<std::size_t>(length));
+        length = ::fgetxattr(from, name, value.data(), value.size());
+        if (length < 0 || ::fsetxattr(to, name, value.data(), length, 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The owner and group first (changing them clears the set-id bits), then the attributes (an
+// access list among them), then the mode.
+bool takeOverIdentity(int old, const struct stat& info, int made) {
+    struct stat fresh {};
+    if (::fstat(made, &fresh) != 0) {
+        return false;
+    }
+    if ((fresh.st_uid != info.st_uid || fresh.st_gid != info.st_gid) &&
+        ::fchown(made, info.st_uid, info.st_gid) != 0) {
+        return false;
+    }
+    return copyExtendedAttributes(old, made) && ::fchmod(made, info.st_mode & 07777) == 0;
+}
+
+// Whether `size` bytes fit in the file once it is emptied, as far as the file system tells.
+bool fitsInPlace(int fd, const struct stat& info, std::size_t size) {
+    struct statvfs room {};
+    if (::fstatvfs(fd, &room) != 0) {
+        return true;
+    }
+    const unsigned long long unit = room.f_frsize != 0 ? room.f_frsize : room.f_bsize;
+    const unsigned long long blocks = ::geteuid() == 0 ? room.f_bfree : room.f_bavail;
+    const unsigned long long available =
+        blocks * unit + static_cast<unsigned long long>(info.st_blocks) * 512;
+    const unsigned long long needed = (size + unit - 1) / unit * unit;
+    return needed <= available;
+}
+
+}  // namespace
+
+std::string readRegularFile(const std::string& path, std::size_t limit) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        fail(Step::Open, errno);
+    }
+    requireRegular(info);
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        fail(Step::Open, errno);
+    }
+    if (::fstat(file.get(), &info) != 0) {
+        fail(Step::Open, errno);
+    }
+    requireRegular(info);  // again: the name may lead elsewhere by now
+    if (static_cast<std::size_t>(info.st_size) > limit) {
+        throw FileFault{Step::TooLarge, {}};
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(Step::Open, errno);
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
+            throw FileFault{Step::TooLarge, {}};  // it grew while being read
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+std::string FileSave::temporaryPrefix(std::string_view name) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a: the same name gives the same prefix
+    for (unsigned char c : name) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, ".orvanta-%08x-", static_cast<unsigned>(hash));
+    return prefix;
+}
+
+struct FileSave::State {
+    std::string path;
+    Descriptor folder;  // the target's folder; closed when it cannot be opened
+    int at = AT_FDCWD;  // what `name` is relative to
+    std::string name;   // the target's name in its folder, or the whole path
+    Descriptor target;  // the existing file, open for writing; closed for a new name
+    struct stat targetInfo {};
+    Descriptor temporary;  // open while the bytes go into a temporary file
+    std::string temporaryName;
+    bool created = false;  // the save made the target itself, in place
+    bool createdThroughLink = false;
+    bool committed = false;
+};
+
+namespace {
+
+using State = FileSave::State;
+
+void dropTemporary(State& s) {
+    ::unlinkat(s.at, s.temporaryName.c_str(), 0);
+    s.temporary.reset();
+    s.temporaryName.clear();
+}
+
+// A file made by an abandoned save goes again; through a link only once the link is known to
+// lead to that very file.
+void removeCreated(State& s) {
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(s.target.get(), &held) != 0) {
+        return;
+    }
+    if (!s.createdThroughLink) {
+        if (::fstatat(s.at, s.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(held, named)) {
+            ::unlinkat(s.at, s.name.c_str(), 0);
+        }
+        return;
+    }
+    char real[PATH_MAX];
+    if (::realpath(s.path.c_str(), real) != nullptr && ::lstat(real, &named) == 0 &&
+        sameFile(held, named)) {
+        ::unlink(real);
+    }
+}
+
+void abandon(State& s) {
+    if (!s.temporaryName.empty()) {
+        dropTemporary(s);
+    }
+    if (s.created && !s.committed) {
+        removeCreated(s);
+    }
+}
+
+// Opens whatever the name leads to, the kernel following links, and makes a file where there is
+// none, as any program writing to that name would.
+void openInPlace(State& s) {
+    int fd = ::openat(s.at, s.name.c_str(), kWriteOpen);
+    if (fd < 0 && errno == ENOENT) {
+        struct stat link {};
+        s.createdThroughLink = ::fstatat(s.at, s.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISLNK(link.st_mode);
+        fd = ::openat(s.at, s.name.c_str(),
+                      kWriteOpen | O_CREAT | (s.createdThroughLink ? 0 : O_EXCL), 0666);
+        s.created = fd >= 0;
+    }
+    if (fd < 0) {
+        fail(Step::Create, errno);
+    }
+    s.target.reset(fd);
+    if (::fstat(fd, &s.targetInfo) != 0) {
+        fail(Step::Create, errno);
+    }
+}
+
+// Starts a temporary file beside the target; false where none can be made or it cannot take over
+// the target's identity.
+bool startTemporary(State& s) {
+    const std::string prefix = FileSave::temporaryPrefix(s.name);
+    removeLeftovers(s.at, prefix);
+    const bool replacing = s.target.get() >= 0;
+    int fd = createTemporary(s.at, prefix, replacing ? 0600 : 0666, s.temporaryName);
+    if (fd < 0) {
+        s.temporaryName.clear();
+        return false;
+    }
+    s.temporary.reset(fd);
+    if (replacing && !takeOverIdentity(s.target.get(), s.targetInfo, fd)) {
+        dropTemporary(s);
+        return false;
+    }
+    return true;
+}
+
+void prepare(State& s) {
+    const std::size_t slash = s.path.find_last_of('/');
+    s.name = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
+    if (s.name.empty() || s.name == "." || s.name == "..") {
+        s.name = s.path;
+        openInPlace(s);
+        return;
+    }
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : s.path.substr(0, slash);
+    s.folder.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (s.folder.get() < 0) {
+        if (errno != EACCES) {
+            fail(Step::Create, errno);
+        }
+        // A folder that cannot be listed may still hold a file the saver may write.
+        s.name = s.path;
+        openInPlace(s);
+        return;
+    }
+    s.at = s.folder.get();
+    int fd = ::openat(s.at, s.name.c_str(), kWriteOpen | O_NOFOLLOW);
+    if (fd >= 0) {
+        s.target.reset(fd);
+        if (::fstat(fd, &s.targetInfo) != 0) {
+            fail(Step::Create, errno);
+        }
+        if (S_ISREG(s.targetInfo.st_mode) && s.targetInfo.st_nlink == 1) {
+            startTemporary(s);
+        }
+        return;
+    }
+    if (errno == ELOOP) {
+        openInPlace(s);  // a symbolic link: the kernel follows it, with its protections
+        return;
+    }
+    if (errno != ENOENT) {
+        fail(Step::Create, errno);
+    }
+    if (!startTemporary(s)) {
+        openInPlace(s);
+    }
+}
+
+// Whether the name still leads to what the save was prepared for.
+bool unchanged(const State& s) {
+    struct stat now {};
+    const bool present = ::fstatat(s.at, s.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (s.target.get() < 0) {
+        return !present && errno == ENOENT;
+    }
+    struct stat held {};
+    return present && sameFile(now, s.targetInfo) && ::fstat(s.target.get(), &held) == 0 &&
+           held.st_nlink == 1;
+}
+
+void commitReplacement(State& s, std::string_view bytes) {
+    const int fd = s.temporary.get();
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        dropTemporary(s);
+        fail(Step::Write, error);
+    }
+    if (::renameat(s.at, s.temporaryName.c_str(), s.at, s.name.c_str()) != 0) {
+        const int error = errno;
+        dropTemporary(s);
+        fail(Step::Create, error);
+    }
+    s.temporaryName.clear();
+    s.temporary.reset();
+    // The rename is done; a folder that cannot be flushed cannot take the save back.
+    ::fsync(s.at);
+}
+
+void commitInPlace(State& s, std::string_view bytes) {
+    const int fd = s.target.get();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        fail(Step::Create, errno);
+    }
+    if (S_ISREG(info.st_mode)) {
+        if (!fitsInPlace(fd, info, bytes.size())) {
+            fail(Step::Create, ENOSPC);  // refused while the old content is still whole
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            fail(Step::Create, errno);
+        }
+        s.committed = true;
+        if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+            fail(Step::Write, errno);
+        }
+        return;
+    }
+    // Pipes and devices take the bytes as they come; only the opening must not wait.
+    s.committed = true;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    PipeSignalHeld held;
+    if (!writeAll(fd, bytes)) {
+        fail(Step::Write, errno);
+    }
+}
+
+}  // namespace
+
+FileSave::FileSave(const std::string& path) : state_(std::make_unique<State>()) {
+    state_->path = path;
+    try {
+        prepare(*state_);
+    } catch (...) {
+        abandon(*state_);
+        throw;
+    }
+}
+
+FileSave::~FileSave() {
+    abandon(*state_);
+}
+
+bool FileSave::replaces() const {
+    return state_->temporary.get() >= 0;
+}
+
+void FileSave::commit(std::string_view bytes) {
+    if (replaces() && !unchanged(*state_)) {
+        // Something else took the name meanwhile: decide afresh for what is there now.
+        abandon(*state_);
+        auto fresh = std::make_unique<State>();
+        fresh->path = state_->path;
+        state_ = std::move(fresh);
+        prepare(*state_);
+    }
+    if (replaces()) {
+        commitReplacement(*state_, bytes);
+        state_->committed = true;
+    } else {
+        commitInPlace(*state_, bytes);
+    }
+}
+
+}  // namespace orvanta::files
