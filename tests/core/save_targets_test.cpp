@@ -1,0 +1,452 @@
+// Saving and loading under every kind of path a user or a system has: for each target the bytes
+// saved, what the name is afterwards, the old content after a failure, and what is left beside.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "files/file_system.h"
+#include "files/line_file.h"
+#include "temp_folder.h"
+#include "text/error.h"
+
+namespace orvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+constexpr uid_t kOtherUser = 65534;
+constexpr const char* kOld = "2\r\n3\r\n5\r\n";
+constexpr const char* kNew = "7\r\n11";
+
+bool isRoot() {
+    return ::geteuid() == 0;
+}
+
+std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return "no failure";
+}
+
+std::string saveFailure(const std::string& path, std::string_view text = kNew) {
+    return failureOf([&] { saveLines(LineList(text), path); });
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info;
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs `body` in a child process and returns what it reports: empty when every check held.
+std::string inChild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception& error) {
+            report = std::string("threw: ") + error.what();
+        }
+        (void)!::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) {
+        report.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? report : "child died";
+}
+
+// Runs `body` as an ordinary user: as itself, or, for root, in a child that became another user.
+std::string asOrdinaryUser(const std::function<std::string()>& body) {
+    if (!isRoot()) {
+        return body();
+    }
+    return inChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 ||
+            ::setuid(kOtherUser) != 0) {
+            return std::string("cannot become another user");
+        }
+        return body();
+    });
+}
+
+// A folder the ordinary user of asOrdinaryUser owns, inside the test's folder.
+std::string ordinaryFolder(const TempFolder& folder, const std::string& name) {
+    const std::string path = folder / name;
+    fs::create_directory(path);
+    if (isRoot()) {
+        ::chmod(folder.path().c_str(), 0755);
+        EXPECT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    return path;
+}
+
+std::string ordinaryFile(const std::string& path, const std::string& bytes, mode_t mode) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    ::chmod(path.c_str(), mode);
+    if (isRoot()) {
+        EXPECT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    return path;
+}
+
+// Collects the checks a child makes.
+struct Report {
+    std::string text;
+    void check(bool held, const std::string& what) {
+        if (!held) {
+            text += what + "; ";
+        }
+    }
+};
+
+TEST(SaveTargets, RegularFileIsReplacedKeepingModeOwnerGroupAndAttributes) {
+    TempFolder folder;
+    const std::string target = folder.put("a.prv", kOld);
+    ::chmod(target.c_str(), 0664);
+    if (isRoot()) {
+        ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
+    }
+    const bool attributes = ::setxattr(target.c_str(), "user.orvanta", "kept", 4, 0) == 0;
+
+    saveLines(LineList(kNew), target);
+
+    EXPECT_EQ(folder.read("a.prv"), kNew);
+    const struct stat after = statOf(target);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    if (isRoot()) {
+        EXPECT_EQ(after.st_uid, 1234u);
+        EXPECT_EQ(after.st_gid, 5678u);
+    }
+    if (attributes) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(target.c_str(), "user.orvanta", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"a.prv"});
+}
+
+TEST(SaveTargets, ANewFileGetsTheUsualModeAndNothingBeside) {
+    TempFolder folder;
+    const mode_t mask = ::umask(022);
+    saveLines(LineList(kNew), folder / "new.prv");
+    ::umask(mask);
+    EXPECT_EQ(folder.read("new.prv"), kNew);
+    EXPECT_EQ(statOf(folder / "new.prv").st_mode & 07777, 0644u);
+    EXPECT_EQ(folder.fileCount(), 1);
+}
+
+TEST(SaveTargets, AHardLinkIsWrittenInPlaceSoTheOtherNameSeesIt) {
+    TempFolder folder;
+    const std::string target = folder.put("a.prv", kOld);
+    fs::create_hard_link(target, folder / "b.prv");
+    const ino_t before = statOf(target).st_ino;
+
+    saveLines(LineList(kNew), target);
+
+    EXPECT_EQ(folder.read("b.prv"), kNew);
+    EXPECT_EQ(statOf(target).st_ino, before);
+    EXPECT_EQ(statOf(target).st_nlink, 2u);
+    EXPECT_EQ(folder.fileCount(), 2);
+}
+
+TEST(SaveTargets, APipeWithAReaderGetsTheBytesAndStaysAPipe) {
+    TempFolder folder;
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(saveFailure(pipe),
+              "Cannot create file \"" + pipe + "\". No such device or address");  // no reader
+
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    saveLines(LineList(kNew), pipe);
+    char got[32] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), static_cast<ssize_t>(std::strlen(kNew)));
+    EXPECT_STREQ(got, kNew);
+
+    // A reader that has gone makes the write fail, and does not end the program.
+    ::close(reader);
+    const int gone = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    files::FileSave save(pipe);
+    ::close(gone);
+    EXPECT_THROW(save.commit(kNew), files::FileFault);
+
+    EXPECT_TRUE(S_ISFIFO(statOf(pipe).st_mode));
+    EXPECT_EQ(folder.fileCount(), 1);
+}
+
+TEST(SaveTargets, ADeviceIsWrittenAndStaysADevice) {
+    TempFolder folder;
+    std::string null = "/dev/null";
+    std::string full = "/dev/full";
+    if (isRoot()) {
+        // Nodes of the test's own, so a fault cannot harm the system's.
+        null = folder / "null";
+        full = folder / "full";
+        ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    }
+    saveLines(LineList(kNew), null);
+    EXPECT_EQ(saveFailure(full), "Stream write error");
+    EXPECT_TRUE(S_ISCHR(statOf(null).st_mode));
+    EXPECT_TRUE(S_ISCHR(statOf(full).st_mode));
+    EXPECT_EQ(folder.fileCount(), isRoot() ? 2 : 0);
+}
+
+TEST(SaveTargets, ASymbolicLinkStaysALinkAndItsFileIsWritten) {
+    TempFolder folder;
+    const std::string real = folder.put("real.prv", kOld);
+    fs::create_symlink("real.prv", folder / "link.prv");
+    const ino_t before = statOf(real).st_ino;
+
+    saveLines(LineList(kNew), folder / "link.prv");
+
+    EXPECT_TRUE(fs::is_symlink(folder / "link.prv"));
+    EXPECT_EQ(fs::read_symlink(folder / "link.prv"), "real.prv");
+    EXPECT_EQ(folder.read("real.prv"), kNew);
+    EXPECT_EQ(statOf(real).st_ino, before);
+    EXPECT_EQ(folder.fileCount(), 2);
+}
+
+TEST(SaveTargets, ADanglingLinkGetsItsFileMadeAndAnAbandonedSaveMakesNone) {
+    TempFolder folder;
+    fs::create_symlink("made.prv", folder / "link.prv");
+    { LineFileSave abandoned(folder / "link.prv"); }
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"link.prv"});
+
+    saveLines(LineList(kNew), folder / "link.prv");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.prv"));
+    EXPECT_EQ(folder.read("made.prv"), kNew);
+    EXPECT_EQ(folder.fileCount(), 2);
+}
+
+TEST(SaveTargets, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
+    if (!isRoot()) {
+        GTEST_SKIP() << "planting a link of another user needs root";
+    }
+    if (readFile("/proc/sys/fs/protected_symlinks").rfind('1', 0) != 0) {
+        GTEST_SKIP() << "the kernel does not protect links in sticky folders here";
+    }
+    TempFolder folder;
+    const std::string victim = folder.put("victim", kOld);
+    const std::string shared = folder / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const std::string planted = shared + "/a.prv";
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 1234, 1234), 0);
+
+    EXPECT_EQ(saveFailure(planted), "Cannot create file \"" + planted + "\". Permission denied");
+    EXPECT_EQ(folder.read("victim"), kOld);
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_EQ(namesIn(shared), std::set<std::string>{"a.prv"});
+}
+
+TEST(SaveTargets, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    TempFolder folder;
+    const std::string locked = ordinaryFolder(folder, "locked");
+    const std::string target = ordinaryFile(locked + "/Dats", kOld, 0644);
+    const ino_t before = statOf(target).st_ino;
+    EXPECT_EQ(asOrdinaryUser([&] {
+                  ::chmod(locked.c_str(), 0555);
+                  std::string failure = saveFailure(target);
+                  ::chmod(locked.c_str(), 0755);
+                  return failure == "no failure" ? "" : failure;
+              }),
+              "");
+    EXPECT_EQ(readFile(target), kNew);
+    EXPECT_EQ(statOf(target).st_ino, before);
+    EXPECT_EQ(namesIn(locked), std::set<std::string>{"Dats"});
+}
+
+TEST(SaveTargets, AReadOnlyFileCannotBeCreatedAndStaysWhole) {
+    TempFolder folder;
+    const std::string open = ordinaryFolder(folder, "open");
+    const std::string target = ordinaryFile(open + "/a.prv", kOld, 0444);
+    EXPECT_EQ(asOrdinaryUser([&] { return saveFailure(target); }),
+              "Cannot create file \"" + target + "\". Permission denied");
+    EXPECT_EQ(readFile(target), kOld);
+    EXPECT_EQ(namesIn(open), std::set<std::string>{"a.prv"});
+    if (isRoot()) {
+        // Root may write it, as any program of root would; the file stays read-only.
+        saveLines(LineList(kNew), target);
+        EXPECT_EQ(readFile(target), kNew);
+        EXPECT_EQ(statOf(target).st_mode & 07777, 0444u);
+    }
+}
+
+TEST(SaveTargets, ANameOfTheLongestLengthIsSavedAndReplaced) {
+    TempFolder folder;
+    const std::string longest(251, 'p');
+    saveLines(LineList(kOld), folder / (longest + ".prv"));
+    saveLines(LineList(kNew), folder / (longest + ".prv"));
+    EXPECT_EQ(folder.read(longest + ".prv"), kNew);
+    EXPECT_EQ(folder.fileCount(), 1);
+    EXPECT_EQ(saveFailure(folder / (longest + "x.prv")),
+              "Cannot create file \"" + folder / (longest + "x.prv") + "\". File name too long");
+}
+
+TEST(SaveTargets, LeftoversOfAnInterruptedSaveOfTheSameFileGoWithTheNextSave) {
+    TempFolder folder;
+    folder.put("a.prv", kOld);
+    const std::string prefix = files::FileSave::temporaryPrefix("a.prv");
+    folder.put(prefix + "dead01", "torn");
+    folder.put(prefix + "live01", "in use");
+    folder.put(files::FileSave::temporaryPrefix("b.prv") + "dead02", "another file's");
+    // A save still running holds its temporary file locked.
+    const int live = ::open((folder / (prefix + "live01")).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    saveLines(LineList(kNew), folder / "a.prv");
+    ::close(live);
+
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::set<std::string>{"a.prv", prefix + "live01",
+                                     files::FileSave::temporaryPrefix("b.prv") + "dead02"}));
+    EXPECT_LE(prefix.size() + 6, 24u);  // short enough beside any name
+}
+
+TEST(SaveTargets, AFullFileSystemKeepsTheOldFileOrTakesTheNewInPlace) {
+    if (!isRoot()) {
+        GTEST_SKIP() << "mounting a small file system needs root";
+    }
+    TempFolder folder;
+    const std::string report = inChild([&] {
+        const std::string disk = folder / "disk";
+        fs::create_directory(disk);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("", "/", nullptr, MS_REC | MS_PRIVATE, "") ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            return std::string("skip");
+        }
+        Report r;
+        const std::string old(700 * 1024, 'o');
+        const std::string smaller(500 * 1024, 's');
+        const std::string larger(1500 * 1024, 'l');
+        std::ofstream(disk + "/a.prv", std::ios::binary) << old;
+        // Beside the old file there is no room for the new one: the save fails and keeps it.
+        r.check(saveFailure(disk + "/a.prv", smaller) == "Stream write error", "replace failed");
+        r.check(readFile(disk + "/a.prv") == old, "old file kept");
+        r.check(namesIn(disk) == std::set<std::string>{"a.prv"}, "nothing beside");
+        // Written in place, the emptied file makes the room.
+        fs::create_hard_link(disk + "/a.prv", disk + "/b.prv");
+        r.check(saveFailure(disk + "/a.prv", smaller) == "no failure", "in place saved");
+        r.check(readFile(disk + "/b.prv") == smaller, "in place bytes");
+        // More than the disk holds is refused before the old content is emptied.
+        r.check(saveFailure(disk + "/a.prv", larger) ==
+                    "Cannot create file \"" + disk + "/a.prv\". No space left on device",
+                "too large refused");
+        r.check(readFile(disk + "/a.prv") == smaller, "in place kept");
+        r.check(namesIn(disk) == std::set<std::string>{"a.prv", "b.prv"}, "nothing beside");
+        return r.text;
+    });
+    if (report == "skip") {
+        GTEST_SKIP() << "no small file system could be mounted";
+    }
+    EXPECT_EQ(report, "");
+}
+
+// Saves the two texts in turn for ever.
+[[noreturn]] void saveForEver(const std::string& target, const LineList& a, const LineList& b) {
+    for (;;) {
+        saveLines(a, target);
+        saveLines(b, target);
+    }
+}
+
+TEST(SaveTargets, AKillAtAnyPointLeavesTheOldOrTheNewFileAndTheNextSaveClearsUp) {
+    TempFolder folder;
+    LineList a;
+    LineList b;
+    for (int i = 0; i < 40000; ++i) {
+        a.append(std::to_string(i));
+        b.append(std::to_string(2 * i + 1));
+    }
+    const std::string target = folder.put("a.prv", std::string(a.text()));
+    std::mt19937 random(8);
+    int torn = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+            saveForEver(target, a, b);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(saver, SIGKILL);
+        ::waitpid(saver, nullptr, 0);
+        const std::string now = folder.read("a.prv");
+        torn += now != a.text() && now != b.text();
+    }
+    EXPECT_EQ(torn, 0);
+    saveLines(a, target);
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"a.prv"});
+}
+
+TEST(LoadTargets, WhatIsNoRegularFileIsRefusedAtOnce) {
+    TempFolder folder;
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    LineList list(kOld);
+    for (const std::string& path : {pipe, std::string("/dev/zero"), std::string("/dev/null")}) {
+        EXPECT_EQ(failureOf([&] { loadLines(list, path); }),
+                  "Cannot open file \"" + path + "\". Not a regular file");
+    }
+    EXPECT_EQ(list.text(), kOld);
+}
+
+TEST(LoadTargets, AFileThatWouldLeaveNoRoomForACopyIsRefused) {
+    TempFolder folder;
+    const std::string huge = folder.put("huge.prv", "");
+    fs::resize_file(huge, LineList::kCapacity - 1);  // sparse: costs no disk
+    LineList list(kOld);
+    EXPECT_EQ(failureOf([&] { loadLines(list, huge); }), LineList::kCapacityMessage);
+    EXPECT_EQ(list.text(), kOld);
+}
+
+}  // namespace
+}  // namespace orvanta
