@@ -9,5 +9,6 @@ namespace orvanta::fuzz {
 
 int numberTextTarget(const std::uint8_t* data, std::size_t size);
 int lineFileTarget(const std::uint8_t* data, std::size_t size);
+int settingsTarget(const std::uint8_t* data, std::size_t size);
 
 }  // namespace orvanta::fuzz

@@ -29,6 +29,9 @@ TEST(FuzzCorpus, NumberText) {
 TEST(FuzzCorpus, LineFile) {
     replay("line_file", fuzz::lineFileTarget);
 }
+TEST(FuzzCorpus, Settings) {
+    replay("settings", fuzz::settingsTarget);
+}
 
 }  // namespace
 }  // namespace orvanta

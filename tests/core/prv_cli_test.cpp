@@ -68,6 +68,17 @@ TEST(PrvCli, FailuresReportTheMessageAndLeaveNoFile) {
     EXPECT_EQ(folder.fileCount(), 1);
 }
 
+TEST(PrvCli, AFileThatCannotBeWrittenIsReportedBeforeTheBoundIsRead) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "dir.prv");
+    PrvRun run = runPrv("12a " + folder / "dir.prv", folder);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(
+        run.errorOutput.find("Cannot create file \"" + folder / "dir.prv" + "\". Is a directory"),
+        std::string::npos);
+    EXPECT_EQ(run.errorOutput.find("not a valid integer"), std::string::npos);
+}
+
 TEST(PrvCli, WrongArgumentsShowTheUsage) {
     TempFolder folder;
     PrvRun run = runPrv("100", folder);
