@@ -13,8 +13,7 @@ namespace {
 
 constexpr const char* kWriteErrorMessage = "Stream write error";
 
-// A copy of a list puts CR LF after its last line: a list that loads leaves room for that, so it
-// can also be handed to the other window.
+// A copy of a list puts CR LF after its last line.
 constexpr std::size_t kCopyRoom = 2;
 
 [[noreturn]] void rethrow(const files::FileFault& fault, const std::string& path) {
@@ -61,11 +60,11 @@ bool fileExists(const std::string& path) {
 bool loadLines(LineList& list, const std::string& path) {
     std::string bytes;
     try {
-        bytes = files::readRegularFile(path, LineList::kCapacity - kCopyRoom);
+        bytes = files::readRegularFile(path, kLoadLimit);
     } catch (const files::FileFault& fault) {
         rethrow(fault, path);
     }
-    if (roomNeeded(bytes) > LineList::kCapacity) {
+    if (roomNeeded(bytes) > kLoadLimit) {
         throw Error(LineList::kCapacityMessage);
     }
     return list.setText(bytes);

@@ -12,11 +12,16 @@ namespace files {
 class FileSave;
 }
 
+// The most text a loaded list may hold: the bytes read, the list made of them and the other
+// window's copy of it together stay within one list's capacity, so whatever loads can also be
+// copied, shown and factorized in bounded time and memory.
+inline constexpr std::size_t kLoadLimit = LineList::kCapacity / 4;
+
 // Replaces the list's content by the file's lines (every line end read as CR LF). Loading the very
 // text the list holds changes nothing and notifies nothing. Returns whether the list changed.
 // Throws Error("Cannot open file \"<full path>\". <reason>") and leaves the list as it was when the
 // file cannot be read or is no regular file (a pipe or a device is never read), or
-// Error(LineList::kCapacityMessage) when its text would leave a list no room to be copied.
+// Error(LineList::kCapacityMessage) when its text, with a final line end, is above kLoadLimit.
 bool loadLines(LineList& list, const std::string& path);
 
 // A save of a list into a file whose target is opened at construction, so that a file that cannot

@@ -439,10 +439,10 @@ TEST(LoadTargets, WhatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_EQ(list.text(), kOld);
 }
 
-TEST(LoadTargets, AFileThatWouldLeaveNoRoomForACopyIsRefused) {
+TEST(LoadTargets, AFileAboveTheLoadLimitIsRefusedWithoutBeingRead) {
     TempFolder folder;
     const std::string huge = folder.put("huge.prv", "");
-    fs::resize_file(huge, LineList::kCapacity - 1);  // sparse: costs no disk
+    fs::resize_file(huge, kLoadLimit + 1);  // sparse: costs no disk
     LineList list(kOld);
     EXPECT_EQ(failureOf([&] { loadLines(list, huge); }), LineList::kCapacityMessage);
     EXPECT_EQ(list.text(), kOld);
