@@ -1,6 +1,8 @@
 // The database window driven through its menu, keys and button: opening and saving, the three
 // modes, building and extending, the hand-over to the main window at every closing, and lists far
 // longer than the window.
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
@@ -286,12 +288,15 @@ private slots:
                                  << "No such file or directory.";
         QTest::newRow("folder") << "folder.prv"
                                 << "Is a directory.";
+        QTest::newRow("pipe, never waited on") << "pipe.prv"
+                                               << "Not a regular file.";
     }
 
     void anUnreadableFileIsReportedAfterItsNameIsTaken() {
         QFETCH(QString, name);
         QFETCH(QString, reason);
         std::filesystem::create_directory(session->path("folder.prv"));
+        QCOMPARE(::mkfifo(session->path("pipe.prv").c_str(), 0600), 0);
         answer(kAnswerOk, Databaze->Editovat1);
         platform().takeLog();
         platform().chooseFile(name);
