@@ -54,7 +54,8 @@ bool showActive(QWidget* window) {
 }
 
 void whileModal(QWidget* window, std::function<void()> action) {
-    auto* poll = new QTimer;
+    // Owned by the application: a modal loop that ends at once may leave its deleteLater undone.
+    auto* poll = new QTimer(qApp);
     auto waited = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, [poll, waited, window, action] {
         if (QApplication::activeModalWidget() == window) {

@@ -62,7 +62,7 @@ FolderFiles withDatabase(const std::string& database) {
 // Runs `action` once `window` is shown and no modal window is open, in the event loop that
 // the caller enters next; if that never comes, the main window is closed to end the loop.
 void onceShown(QWidget* window, std::function<void()> action) {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(qApp);  // deleted with the application if the loop ends first
     auto waited = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, [poll, waited, window, action] {
         const bool ready = window->isVisible() && QApplication::activeModalWidget() == nullptr;

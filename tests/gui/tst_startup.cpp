@@ -30,7 +30,7 @@ private:
     // is up and must end the run.
     void run(const std::function<void()>& whileRunning = {}) {
         if (whileRunning) {
-            auto* poll = new QTimer;
+            auto* poll = new QTimer(qApp);  // deleted with the application if the loop ends first
             QObject::connect(poll, &QTimer::timeout, [poll, whileRunning] {
                 if (Rozklad->isVisible() && QApplication::activeModalWidget() == nullptr) {
                     poll->deleteLater();
