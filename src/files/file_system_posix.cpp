@@ -375,7 +375,6 @@ void openInPlace(State& s) {
 // the target's identity.
 bool startTemporary(State& s) {
     const std::string prefix = FileSave::temporaryPrefix(s.name);
-    removeLeftovers(s.at, prefix);
     const bool replacing = s.target.get() >= 0;
     int fd = createTemporary(s.at, prefix, replacing ? 0600 : 0666, s.temporaryName);
     if (fd < 0) {
@@ -412,6 +411,7 @@ void prepare(State& s) {
         return;
     }
     s.at = s.folder.get();
+    removeLeftovers(s.at, FileSave::temporaryPrefix(s.name));
     int fd = ::openat(s.at, s.name.c_str(), kWriteOpen | O_NOFOLLOW);
     if (fd >= 0) {
         s.target.reset(fd);
