@@ -174,19 +174,22 @@ int createTemporary(int folder, const std::string& prefix, mode_t mode, std::str
             }
             return -1;
         }
-        struct stat info {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
-            return fd;
-        }
-        const int error = errno;
-        ::close(fd);
-        if (error != EWOULDBLOCK && info.st_nlink > 0) {
-            // No lock on this file system: no temporary either, so nothing can take it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) {
+                continue;  // another save took it for a leftover and removes it
+            }
+            // No locks on this file system: no temporary either, so nothing can take it.
             ::unlinkat(folder, name.c_str(), 0);
             errno = error;
             return -1;
         }
-        // Another save took it for a leftover between its creation and the lock; it removes it.
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+            return fd;
+        }
+        ::close(fd);  // removed as a leftover between its creation and the lock
     }
     errno = EEXIST;
     return -1;
