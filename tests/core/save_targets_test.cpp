@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 using testing_support::TempFolder;
 
 constexpr uid_t kOtherUser = 65534;
+constexpr const char* kNoOtherUser = "cannot become another user";
 constexpr const char* kOld = "2\r\n3\r\n5\r\n";
 constexpr const char* kNew = "7\r\n11";
 
@@ -111,7 +112,7 @@ std::string asOrdinaryUser(const std::function<std::string()>& body) {
     return inChild([&] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 ||
             ::setuid(kOtherUser) != 0) {
-            return std::string("cannot become another user");
+            return std::string(kNoOtherUser);
         }
         return body();
     });
@@ -123,7 +124,7 @@ std::string ordinaryFolder(const TempFolder& folder, const std::string& name) {
     fs::create_directory(path);
     if (isRoot()) {
         ::chmod(folder.path().c_str(), 0755);
-        EXPECT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0);
+        (void)!::chown(path.c_str(), kOtherUser, kOtherUser);  // where it fails, so does setuid
     }
     return path;
 }
@@ -132,7 +133,7 @@ std::string ordinaryFile(const std::string& path, const std::string& bytes, mode
     std::ofstream(path, std::ios::binary) << bytes;
     ::chmod(path.c_str(), mode);
     if (isRoot()) {
-        EXPECT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0);
+        (void)!::chown(path.c_str(), kOtherUser, kOtherUser);
     }
     return path;
 }
@@ -151,9 +152,8 @@ TEST(SaveTargets, RegularFileIsReplacedKeepingModeOwnerGroupAndAttributes) {
     TempFolder folder;
     const std::string target = folder.put("a.prv", kOld);
     ::chmod(target.c_str(), 0664);
-    if (isRoot()) {
-        ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
-    }
+    // Root in a user namespace may have no other user to give it to.
+    const bool otherOwner = isRoot() && ::chown(target.c_str(), 1234, 5678) == 0;
     const bool attributes = ::setxattr(target.c_str(), "user.orvanta", "kept", 4, 0) == 0;
 
     saveLines(LineList(kNew), target);
@@ -161,7 +161,7 @@ TEST(SaveTargets, RegularFileIsReplacedKeepingModeOwnerGroupAndAttributes) {
     EXPECT_EQ(folder.read("a.prv"), kNew);
     const struct stat after = statOf(target);
     EXPECT_EQ(after.st_mode & 07777, 0664u);
-    if (isRoot()) {
+    if (otherOwner) {
         EXPECT_EQ(after.st_uid, 1234u);
         EXPECT_EQ(after.st_gid, 5678u);
     }
@@ -226,18 +226,17 @@ TEST(SaveTargets, ADeviceIsWrittenAndStaysADevice) {
     TempFolder folder;
     std::string null = "/dev/null";
     std::string full = "/dev/full";
-    if (isRoot()) {
-        // Nodes of the test's own, so a fault cannot harm the system's.
+    // As root, nodes of the test's own where it may make them, so a fault cannot harm the system's.
+    if (isRoot() && ::mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+        ::mknod((folder / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
         null = folder / "null";
         full = folder / "full";
-        ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-        ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     }
     saveLines(LineList(kNew), null);
     EXPECT_EQ(saveFailure(full), "Stream write error");
     EXPECT_TRUE(S_ISCHR(statOf(null).st_mode));
     EXPECT_TRUE(S_ISCHR(statOf(full).st_mode));
-    EXPECT_EQ(folder.fileCount(), isRoot() ? 2 : 0);
+    EXPECT_EQ(folder.fileCount(), null == "/dev/null" ? 0 : 2);
 }
 
 TEST(SaveTargets, ASymbolicLinkStaysALinkAndItsFileIsWritten) {
@@ -281,7 +280,9 @@ TEST(SaveTargets, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
     ::chmod(shared.c_str(), 01777);
     const std::string planted = shared + "/a.prv";
     fs::create_symlink(victim, planted);
-    ASSERT_EQ(::lchown(planted.c_str(), 1234, 1234), 0);
+    if (::lchown(planted.c_str(), 1234, 1234) != 0) {
+        GTEST_SKIP() << "no other user to plant the link";
+    }
 
     EXPECT_EQ(saveFailure(planted), "Cannot create file \"" + planted + "\". Permission denied");
     EXPECT_EQ(folder.read("victim"), kOld);
@@ -294,13 +295,16 @@ TEST(SaveTargets, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
     const std::string locked = ordinaryFolder(folder, "locked");
     const std::string target = ordinaryFile(locked + "/Dats", kOld, 0644);
     const ino_t before = statOf(target).st_ino;
-    EXPECT_EQ(asOrdinaryUser([&] {
-                  ::chmod(locked.c_str(), 0555);
-                  std::string failure = saveFailure(target);
-                  ::chmod(locked.c_str(), 0755);
-                  return failure == "no failure" ? "" : failure;
-              }),
-              "");
+    const std::string report = asOrdinaryUser([&] {
+        ::chmod(locked.c_str(), 0555);
+        std::string failure = saveFailure(target);
+        ::chmod(locked.c_str(), 0755);
+        return failure == "no failure" ? "" : failure;
+    });
+    if (report == kNoOtherUser) {
+        GTEST_SKIP() << report;
+    }
+    EXPECT_EQ(report, "");
     EXPECT_EQ(readFile(target), kNew);
     EXPECT_EQ(statOf(target).st_ino, before);
     EXPECT_EQ(namesIn(locked), std::set<std::string>{"Dats"});
@@ -310,8 +314,11 @@ TEST(SaveTargets, AReadOnlyFileCannotBeCreatedAndStaysWhole) {
     TempFolder folder;
     const std::string open = ordinaryFolder(folder, "open");
     const std::string target = ordinaryFile(open + "/a.prv", kOld, 0444);
-    EXPECT_EQ(asOrdinaryUser([&] { return saveFailure(target); }),
-              "Cannot create file \"" + target + "\". Permission denied");
+    const std::string report = asOrdinaryUser([&] { return saveFailure(target); });
+    if (report == kNoOtherUser) {
+        GTEST_SKIP() << report;
+    }
+    EXPECT_EQ(report, "Cannot create file \"" + target + "\". Permission denied");
     EXPECT_EQ(readFile(target), kOld);
     EXPECT_EQ(namesIn(open), std::set<std::string>{"a.prv"});
     if (isRoot()) {
