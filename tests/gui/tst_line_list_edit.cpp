@@ -1,0 +1,315 @@
+// The database list's edit control on its own: moving and selecting by keys and mouse, editing
+// that changes only the bytes it touches, the context menu in both modes, and what a screen reader
+// reads of it.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+#include "forms/line_list_edit.h"
+#include "forms/numeric_entry.h"
+#include "forms/style.h"
+#include "platform/platform.h"
+#include "scripted_platform.h"
+
+using namespace orvanta;
+using namespace orvanta::testing_support;
+
+namespace {
+
+QByteArray bytes(std::string_view text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Keys named in a table: "Down", "S+End" (with Shift), "C+Home" (with Ctrl), or characters.
+void press(QWidget* widget, const QString& keys) {
+    static const QMap<QString, Qt::Key> named{
+        {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},   {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+        {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}, {"Back", Qt::Key_Backspace},
+        {"Del", Qt::Key_Delete},  {"Enter", Qt::Key_Return},  {"Ins", Qt::Key_Insert}};
+    for (QString key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        Qt::KeyboardModifiers held;
+        if (key.startsWith(QLatin1String("S+"))) {
+            held |= Qt::ShiftModifier;
+            key = key.mid(2);
+        } else if (key.startsWith(QLatin1String("C+"))) {
+            held |= Qt::ControlModifier;
+            key = key.mid(2);
+        }
+        if (named.contains(key)) {
+            QTest::keyClick(widget, named.value(key), held);
+        } else {
+            QTest::keyClicks(widget, key, held);
+        }
+    }
+}
+
+}  // namespace
+
+class LineListEditTest : public QObject {
+    Q_OBJECT
+
+private:
+    ScriptedPlatform scripted;
+    LineList list;
+    std::unique_ptr<LineListEdit> edit;
+    int changes = 0;
+
+    void start(std::string_view text, bool editable) {
+        edit.reset();
+        list = LineList();
+        list.setText(text);
+        changes = 0;
+        list.setOnChange([this] {
+            ++changes;
+            edit->listChanged();
+        });
+        edit = std::make_unique<LineListEdit>(list);
+        edit->resize(200, 120);
+        edit->setKeyPressHandler([](KeyChar& key) { numericKeyFilter(key); });
+        edit->setReadOnly(!editable);
+        edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(edit.get()));
+        edit->setFocus();
+    }
+
+    // Where the caret and the anchor stand, as "caret" or "anchor-caret".
+    QString where() const {
+        const QString caret = QString::number(edit->cursorPosition());
+        return edit->hasSelection() ? QString::number(edit->anchorPosition()) + '-' + caret : caret;
+    }
+
+private slots:
+    void init() { setPlatform(&scripted); }
+    void cleanup() {
+        edit.reset();
+        scripted.takeLog();
+        setPlatform(nullptr);
+    }
+
+    void keysMoveAndSelect_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        // The text "2\r\n13\r\n5\r\n": lines start at 0, 3 and 7; the empty last place at 10.
+        QTest::newRow("Right over a line end") << 1 << "Right"
+                                               << "3";
+        QTest::newRow("Left over a line end") << 3 << "Left"
+                                              << "1";
+        QTest::newRow("Down keeps the column") << 4 << "Down"
+                                               << "8";
+        QTest::newRow("Down into a shorter line, back Up") << 5 << "Down Up"
+                                                           << "5";
+        QTest::newRow("Up at the top") << 0 << "Up"
+                                       << "0";
+        QTest::newRow("Home and End") << 4 << "Home"
+                                      << "3";
+        QTest::newRow("End") << 3 << "End"
+                             << "5";
+        QTest::newRow("Ctrl+End to the empty last place") << 0 << "C+End"
+                                                          << "10";
+        QTest::newRow("Ctrl+Home") << 8 << "C+Home"
+                                   << "0";
+        QTest::newRow("Shift+End selects") << 3 << "S+End"
+                                           << "3-5";
+        QTest::newRow("Shift+Down selects over a line end") << 0 << "S+Down"
+                                                            << "0-3";
+        QTest::newRow("Shift, then a move without it") << 3 << "S+End Left"
+                                                       << "4";
+        QTest::newRow("PageDown") << 0 << "PgDn"
+                                  << "10";
+        QTest::newRow("keys that are no characters in read-only mode") << 4 << "Del Back"
+                                                                       << "4";
+    }
+
+    void keysMoveAndSelect() {
+        QFETCH(int, from);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        start("2\r\n13\r\n5\r\n", false);
+        edit->setCursorPosition(static_cast<std::size_t>(from));
+        press(edit.get(), keys);
+        QCOMPARE(where(), expected);
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n"));  // read-only: no change
+    }
+
+    void editing_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("changeEvents");
+        QTest::newRow("a digit") << QByteArray("2\r\n3") << 4 << "7" << QByteArray("2\r\n37") << 1;
+        QTest::newRow("letters and signs are dropped")
+            << QByteArray("2\r\n3") << 4 << "a-+ ." << QByteArray("2\r\n3") << 0;
+        QTest::newRow("Enter splits a line")
+            << QByteArray("23") << 1 << "Enter" << QByteArray("2\r\n3") << 1;
+        QTest::newRow("Backspace at a line start joins")
+            << QByteArray("2\r\n3") << 3 << "Back" << QByteArray("23") << 1;
+        QTest::newRow("Delete at a line end joins")
+            << QByteArray("2\r\n3") << 1 << "Del" << QByteArray("23") << 1;
+        QTest::newRow("Backspace at the start does nothing")
+            << QByteArray("2\r\n3") << 0 << "Back" << QByteArray("2\r\n3") << 0;
+        QTest::newRow("Delete at the end does nothing")
+            << QByteArray("2\r\n3") << 4 << "Del" << QByteArray("2\r\n3") << 0;
+        QTest::newRow("a selection typed over")
+            << QByteArray("2\r\n13\r\n5") << 3 << "S+Down 7" << QByteArray("2\r\n75") << 1;
+        QTest::newRow("Backspace takes a selection")
+            << QByteArray("2\r\n13\r\n5") << 0 << "S+End Back" << QByteArray("\r\n13\r\n5") << 1;
+        QTest::newRow("Ctrl+C, Ctrl+V and Ctrl+X typed are dropped")
+            << QByteArray("2") << 1 << "C+c C+v C+x" << QByteArray("2") << 0;
+        QTest::newRow("untouched bytes that are no UTF-8 stay")
+            << QByteArray("\xff\xfe\r\n\x80z\r\n") << 8 << "1 Enter"
+            << QByteArray("\xff\xfe\r\n\x80z\r\n1\r\n") << 2;
+        QTest::newRow("Left steps over a stray byte as one character")
+            << QByteArray("7\xff") << 2 << "Left Back" << QByteArray("\xff") << 1;
+        QTest::newRow("a two-byte character is one step")
+            << QByteArray("7\xc3\xa9") << 3 << "Back" << QByteArray("7") << 1;
+    }
+
+    void editing() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, from);
+        QFETCH(QString, keys);
+        QFETCH(QByteArray, expected);
+        QFETCH(int, changeEvents);
+        start(text.toStdString(), true);
+        edit->setCursorPosition(static_cast<std::size_t>(from));
+        press(edit.get(), keys);
+        QCOMPARE(bytes(list.text()), expected);
+        QCOMPARE(changes, changeEvents);
+        QCOMPARE(scripted.takeLog(), QStringList());
+    }
+
+    void pastingSeveralLinesGivesThemLineEndsAndPassesNoFilter() {
+        start("2\r\n3\r\n", true);
+        edit->setCursorPosition(std::string::npos);
+        QApplication::clipboard()->setText(QStringLiteral("5\n7\rx11"));
+        edit->paste();
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5\r\n7\r\nx11"));
+        QCOMPARE(changes, 1);
+        edit->undo();
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n"));
+        edit->undo();  // an undone edit is done again
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5\r\n7\r\nx11"));
+    }
+
+    void theContextMenuOffersWhatTheModeAllows_data() {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("read-only") << false << false << QStringList{"&Copy", "Select All"};
+        QTest::newRow("editable") << true << false
+                                  << QStringList{"Cu&t", "&Copy", "&Paste", "Delete", "Select All"};
+        QTest::newRow("editable after an edit")
+            << true << true
+            << QStringList{"&Undo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"};
+    }
+
+    void theContextMenuOffersWhatTheModeAllows() {
+        QFETCH(bool, editable);
+        QFETCH(bool, edited);
+        QFETCH(QStringList, enabled);
+        start("2\r\n3\r\n", editable);
+        if (edited) {
+            press(edit.get(), QStringLiteral("C+End 5"));
+        }
+        QApplication::clipboard()->setText(QStringLiteral("7"));
+        edit->setCursorPosition(0);
+        edit->setCursorPosition(1, true);
+        std::unique_ptr<QMenu> menu(edit->createContextMenu(nullptr));
+        QStringList shown;
+        for (QAction* item : menu->actions()) {
+            if (item->isEnabled() && !item->isSeparator()) {
+                shown << item->text();
+            }
+        }
+        QCOMPARE(shown, enabled);
+    }
+
+    void copyingTakesTheSelectionAndSelectAllTakesEverything() {
+        start("2\r\n3\r\n5", false);
+        edit->selectAll();
+        edit->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2\r\n3\r\n5"));
+        edit->cut();  // read-only: nothing is cut
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5"));
+    }
+
+    void theMouseSetsTheCaretAndSelects() {
+        start("2\r\n131\r\n5\r\n", false);
+        const int line = edit->fontMetrics().height();
+        QWidget* area = edit->viewport();
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(1, line + line / 2));
+        QCOMPARE(where(), QStringLiteral("3"));
+        QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, QPoint(1, 2 * line + 2));
+        QCOMPARE(where(), QStringLiteral("3-8"));
+        QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(4, line + line / 2));
+        QCOMPARE(where(), QStringLiteral("3-6"));  // the whole number
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(1, 2));
+        QTest::mouseMove(area, QPoint(1, 2 * line + 2));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(1, 2 * line + 2));
+        QCOMPARE(where(), QStringLiteral("0-8"));
+    }
+
+    void aLongLineScrollsSidewaysAndIsNeverWrapped() {
+        start(std::string(400, '7') + "\r\n3\r\n", false);
+        QVERIFY(edit->horizontalScrollBar()->maximum() > 0);
+        press(edit.get(), QStringLiteral("End"));
+        QCOMPARE(edit->horizontalScrollBar()->value(), edit->horizontalScrollBar()->maximum());
+        QCOMPARE(edit->verticalScrollBar()->maximum(), 0);  // three lines fit: none was split
+    }
+
+    void aScreenReaderReadsTheTextTheCaretAndTheSelection() {
+        start("2\r\n13\r\n5\r\n", true);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(edit.get());
+        QVERIFY(reader != nullptr);
+        QAccessibleTextInterface* text = reader->textInterface();
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->characterCount(), 10);
+        QCOMPARE(text->text(0, 10), QStringLiteral("2\r\n13\r\n5\r\n"));
+        edit->setCursorPosition(4);
+        QCOMPARE(text->cursorPosition(), 4);
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(4, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("13\r\n"));
+        QCOMPARE(QPair(start, end), QPair(3, 7));
+        QCOMPARE(text->textAfterOffset(4, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("5\r\n"));
+        text->setSelection(0, 3, 5);
+        QCOMPARE(where(), QStringLiteral("3-5"));
+        QAccessibleEditableTextInterface* editable = reader->editableTextInterface();
+        QVERIFY(editable != nullptr);
+        editable->insertText(10, QStringLiteral("7"));
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n7"));
+        QVERIFY(reader->state().editable && reader->state().multiLine);
+        edit->setReadOnly(true);
+        QVERIFY(reader->state().readOnly);
+        editable->deleteText(0, 3);  // read-only: refused
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n7"));
+    }
+
+    void aChangeFromOutsideMovesTheCaretIntoTheNewText() {
+        start("2\r\n13\r\n5\r\n", false);
+        edit->setCursorPosition(9);
+        list.setText("2\r\n");
+        QTRY_COMPARE(edit->cursorPosition(), std::size_t{3});
+        QVERIFY(!edit->canUndo());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    applyProgramStyle();
+    LineListEditTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_line_list_edit.moc"
