@@ -25,6 +25,7 @@ add_library(orvanta_platform STATIC
     src/platform/help_viewer.cpp
     src/platform/translations.cpp
     src/platform/qt_platform.cpp
+    src/platform/end_requests.cpp
 )
 target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets PRIVATE PkgConfig::CANBERRA)
 set_target_properties(orvanta_platform PROPERTIES AUTOMOC ON)

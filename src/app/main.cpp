@@ -4,6 +4,7 @@
 
 #include "forms/application.h"
 #include "forms/style.h"
+#include "platform/end_requests.h"
 #include "platform/qt_platform.h"
 #include "platform/translations.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     orvanta::QtPlatform platform(
         QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta-help"), helpFile());
     orvanta::setPlatform(&platform);
+    orvanta::EndRequests endRequests(orvanta::endRun);
 
     orvanta::createForms();
     orvanta::runForms();

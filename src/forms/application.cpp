@@ -1,6 +1,7 @@
 #include "forms/application.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "forms/Databaze_p.h"
 #include "forms/Main.h"
@@ -17,13 +18,36 @@ void createForms() {
     new TAbout;
 }
 
+namespace {
+bool inShowHandler = false;
+}
+
 void runForms() {
+    inShowHandler = true;
     runGuarded([] { Rozklad->FormShow(); });
+    inShowHandler = false;
     if (Rozklad->isClosed()) {
         return;
     }
     Rozklad->show();
     QApplication::exec();
+}
+
+void endRun() {
+    if (Rozklad == nullptr) {
+        return;
+    }
+    if (!Rozklad->isClosed()) {
+        Rozklad->close();  // quits the message loop and every modal loop inside it
+    }
+    // Before the message loop runs there is nothing to quit: the window the show handler shows
+    // and any box after it are closed one by one, a box answering as its close button does.
+    if (inShowHandler) {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            QTimer::singleShot(0, Rozklad, endRun);
+        }
+    }
 }
 
 namespace {

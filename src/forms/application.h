@@ -12,6 +12,10 @@ void createForms();
 // events until it is closed.
 void runForms();
 
+// Ends the run the way closing the main window does, from a signal or the end of the session;
+// does nothing once the main window is closed or gone.
+void endRun();
+
 // Destroys About, test, database and main window in this order, each hidden first and its
 // destroy handler run; the main window's writes the settings file.
 void destroyForms();

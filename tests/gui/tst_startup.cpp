@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "forms/UTest.h"
 #include "forms/application.h"
 #include "gui_support.h"
+#include "platform/end_requests.h"
 
 using namespace orvanta;
 using namespace orvanta::testing_support;
@@ -142,6 +144,85 @@ private slots:
                  QStringLiteral("db.prv\r\n430\r\n370\r\n442\r\n210\r\n\r\n%1\r\nkept\r\n%2\r\n")
                      .arg(test.y())
                      .arg(test.x()));
+    }
+
+    void anEndFromOutsideWritesThePositionsAsClosingDoes_data() {
+        QTest::addColumn<int>("signal");  // 0: the session manager ends the session
+        QTest::addColumn<bool>("inDatabaseWindow");
+        for (bool modal : {false, true}) {
+            const char* where = modal ? " over the database window" : "";
+            QTest::addRow("SIGTERM%s", where) << SIGTERM << modal;
+            QTest::addRow("SIGHUP%s", where) << SIGHUP << modal;
+            QTest::addRow("end of session%s", where) << 0 << modal;
+        }
+    }
+
+    void anEndFromOutsideWritesThePositionsAsClosingDoes() {
+        QFETCH(int, signal);
+        QFETCH(bool, inDatabaseWindow);
+        EndRequests endRequests(endRun);
+        session = std::make_unique<Session>(
+            FolderFiles{{"Dats", "db.prv\r\n"}, {"db.prv", databaseText(100)}}, false);
+        session->create();
+        const auto end = [signal] {
+            if (signal == 0) {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+            } else {
+                std::raise(signal);
+            }
+        };
+        bool timedOut = false;
+        QTimer::singleShot(5000, Rozklad, [&] {
+            timedOut = true;
+            endRun();
+        });
+        run([&] {
+            Rozklad->move(430, 370);
+            if (inDatabaseWindow) {
+                whileModal(Databaze, [&] {
+                    Databaze->move(442, 210);
+                    end();
+                });
+                Rozklad->Nast1->trigger();
+            } else {
+                end();
+            }
+        });
+        QVERIFY(!timedOut);
+        QVERIFY(Rozklad->isClosed());
+        // Signals during the shutdown are only noted: the process lives on and writes "Dats".
+        std::raise(SIGTERM);
+        std::raise(SIGHUP);
+        session->destroy();
+        const QStringList lines = QString::fromStdString(session->read("Dats")).split("\r\n");
+        QCOMPARE(lines.size(), 8);  // seven lines, each with its line end
+        QCOMPARE(lines.mid(0, 3), (QStringList{"db.prv", "430", "370"}));
+        if (inDatabaseWindow) {
+            QCOMPARE(lines.mid(3, 2), (QStringList{"442", "210"}));
+        }
+    }
+
+    void aSignalWhileTheDatabaseWindowAsksForADatabaseAtStartEndsTheRun() {
+        EndRequests endRequests(endRun);
+        session = std::make_unique<Session>(FolderFiles{{"Dats", "gone.prv\r\n"}}, false);
+        platform().answerBox(kAnswerOk);  // box 92
+        session->create();
+        platform().takeLog();
+        platform().answerBox(kAnswerOk);  // box 93: the hand-over still finds no database
+        whileModal(Databaze, [] { std::raise(SIGTERM); });
+        bool timedOut = false;
+        QTimer::singleShot(5000, Rozklad, [&] {
+            timedOut = true;
+            while (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+        });
+        run();
+        QVERIFY(!timedOut);
+        QVERIFY(Rozklad->isClosed());
+        session->destroy();
+        QCOMPARE(QString::fromStdString(session->read("Dats")).count("\r\n"), 7);
     }
 
     void windowsWithoutStoredEdgesAreCentredAtTheirFirstShowing() {
