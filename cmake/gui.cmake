@@ -6,12 +6,6 @@ pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 
 set(ORVANTA_WEB_ADDRESS "orvanta.example.org" CACHE STRING "The author's web address, without a scheme")
 set(ORVANTA_MAIL_ADDRESS "orvanta@example.org" CACHE STRING "The author's e-mail address")
-if(DEFINED ENV{XDG_DATA_HOME} AND NOT "$ENV{XDG_DATA_HOME}" STREQUAL "")
-    set(default_work_dir "$ENV{XDG_DATA_HOME}/orvanta")
-else()
-    set(default_work_dir "$ENV{HOME}/.local/share/orvanta")
-endif()
-set(ORVANTA_WORK_DIR "${default_work_dir}" CACHE PATH "The working folder the desktop entry starts the program in")
 set(ORVANTA_HELP_FILE "${CMAKE_INSTALL_FULL_DATADIR}/orvanta/HELP.HLP")
 
 add_library(orvanta_platform STATIC
@@ -51,8 +45,10 @@ target_compile_definitions(orvanta_forms PRIVATE
 file(GLOB picture_files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS assets/pictures/*.png)
 qt_add_resources(orvanta_forms pictures PREFIX /pictures BASE assets/pictures FILES ${picture_files})
 
-# The program run from the build tree finds the help file of that tree beside it.
+# The program run from the build tree finds the help file of that tree beside it, and the launcher
+# finds the program and orvanta-prv beside itself.
 configure_file(assets/help/HELP.HLP ${CMAKE_CURRENT_BINARY_DIR}/HELP.HLP COPYONLY)
+configure_file(src/app/orvanta-start ${CMAKE_CURRENT_BINARY_DIR}/orvanta-start COPYONLY)
 
 add_executable(orvanta src/app/main.cpp)
 target_link_libraries(orvanta PRIVATE orvanta_forms)
@@ -63,6 +59,9 @@ target_link_libraries(orvanta-help PRIVATE orvanta_platform)
 
 configure_file(assets/orvanta.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop @ONLY)
 install(TARGETS orvanta orvanta-help RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The desktop entry starts the launcher, which prepares the user's data folder and starts the
+# program there.
+install(PROGRAMS src/app/orvanta-start DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES assets/help/HELP.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
