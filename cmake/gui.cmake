@@ -69,6 +69,10 @@ install(FILES assets/pictures/orvanta-48.png DESTINATION ${CMAKE_INSTALL_DATADIR
         RENAME orvanta.png)
 install(FILES assets/pictures/orvanta-128.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
         RENAME orvanta.png)
+configure_file(assets/package/org.orvanta.Orvanta.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/tools/CMakeLists.txt)
     add_subdirectory(tools)

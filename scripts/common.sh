@@ -7,7 +7,8 @@ JOBS="$(nproc)"
 # What the program needs to build and run; the tests add theirs.
 RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev sound-theme-freedesktop
     fonts-liberation2)
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
+    dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
