@@ -3,105 +3,324 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/error.h"
 
 namespace orvanta {
 
 namespace {
+
 constexpr std::string_view kLineEnd = "\r\n";
+
+std::uint64_t nextVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+bool hasLineEnd(std::string_view text) {
+    return text.find(kLineEnd) != std::string_view::npos;
+}
+
+struct LineEndCount {
+    std::size_t pairs = 0;  // CR LF
+    std::size_t lone = 0;   // every other CR or LF
+};
+
+// One pass at memory speed; the loops are plain reductions the compiler vectorizes.
+LineEndCount countLineEnds(std::string_view text) {
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t cr = 0;
+    std::size_t lf = 0;
+    std::size_t pairs = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+        cr += bytes[k] == '\r';
+        lf += bytes[k] == '\n';
+    }
+    for (std::size_t k = 0; k + 1 < size; ++k) {
+        pairs += (bytes[k] == '\r') & (bytes[k + 1] == '\n');
+    }
+    return {pairs, cr + lf - 2 * pairs};
+}
+
+// Turns every lone CR or LF into CR LF where it stands, working from the end.
+void expandLoneLineEnds(std::string& text, std::size_t lone) {
+    std::size_t read = text.size();
+    text.resize(text.size() + lone);
+    std::size_t write = text.size();
+    char* bytes = text.data();
+    while (read > 0) {
+        const char c = bytes[--read];
+        if (c == '\n' || c == '\r') {
+            if (c == '\n' && read > 0 && bytes[read - 1] == '\r') {
+                --read;
+            }
+            bytes[--write] = '\n';
+            bytes[--write] = '\r';
+        } else {
+            bytes[--write] = c;
+        }
+    }
+}
+
+// The start of every line of a text whose line ends are all CR LF.
+std::vector<std::uint32_t> lineStarts(std::string_view text, std::size_t lineEnds) {
+    const std::size_t size = text.size();
+    const bool openEnd = size != 0 && text.back() != '\n';
+    if (size == 0) {
+        return {};
+    }
+    // One start at 0 and one after every line end; the last of them may begin no line.
+    std::vector<std::uint32_t> starts(lineEnds + 1);
+    std::uint32_t* out = starts.data();
+    *out++ = 0;
+    const char* bytes = text.data();
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; k + 16 <= size; k += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        while (mask != 0) {
+            *out++ = static_cast<std::uint32_t>(k + static_cast<unsigned>(__builtin_ctz(mask)) + 1);
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; k < size; ++k) {
+        if (bytes[k] == '\n') {
+            *out++ = static_cast<std::uint32_t>(k + 1);
+        }
+    }
+    // The start after a final line end begins no line.
+    if (!openEnd) {
+        --out;
+    }
+    starts.resize(static_cast<std::size_t>(out - starts.data()));
+    return starts;
+}
+
+}  // namespace
+
+bool LineList::endsWithLineEnd() const {
+    std::string_view all = text();
+    return all.size() >= 2 && all.substr(all.size() - 2) == kLineEnd;
 }
 
 std::size_t LineList::lineEnd(std::size_t i) const {
-    if (i + 1 < starts_.size()) {
-        return starts_[i + 1] - kLineEnd.size();
+    const Store& store = *store_;
+    if (i + 1 < store.starts.size()) {
+        return store.starts[i + 1] - kLineEnd.size();
     }
-    return endsWithLineEnd() ? size_ - kLineEnd.size() : size_;
+    return endsWithLineEnd() ? store.text.size() - kLineEnd.size() : store.text.size();
+}
+
+std::string_view LineList::rawLine(std::size_t i) const {
+    std::size_t start = store_->starts[i];
+    return std::string_view(store_->text).substr(start, lineEnd(i) - start);
 }
 
 std::string_view LineList::line(int i) const {
     if (i < 0 || i >= count()) {
         return {};
     }
-    std::size_t start = starts_[i];
-    return std::string_view(text_.data() + start, lineEnd(i) - start);
+    return rawLine(static_cast<std::size_t>(i));
 }
 
 void LineList::checkRoom(std::size_t extra) const {
-    if (size_ + extra > kCapacity) {
+    if (text().size() + extra > kCapacity) {
         throw Error(kCapacityMessage);
     }
 }
 
-char* LineList::extend(std::size_t n) {
-    if (size_ + n > text_.size()) {
-        text_.resize(std::max({size_ + n, 2 * text_.size(), std::size_t{64}}));
+LineList::Store& LineList::own() {
+    if (!store_) {
+        store_ = std::make_shared<Store>();
+    } else if (store_.use_count() > 1) {
+        auto copy = std::make_shared<Store>();
+        copy->text.reserve(store_->text.size() + 64);
+        copy->text = store_->text;
+        copy->starts = store_->starts;
+        copy->version = store_->version;
+        store_ = std::move(copy);
     }
-    char* place = text_.data() + size_;
-    size_ += n;
-    return place;
+    return *store_;
 }
 
-namespace {
-void copyLine(char* place, std::string_view line) {
-    std::memcpy(place, line.data(), line.size());
+void LineList::changed(Store& store) {
+    store.version = nextVersion();
 }
-void copyLineEnd(char* place) {
-    place[0] = '\r';
-    place[1] = '\n';
+
+// A line that starts at the very end of the text is no line at all.
+void LineList::dropEmptyUnterminatedTail(Store& store) {
+    if (!store.starts.empty() && store.starts.back() == store.text.size()) {
+        store.starts.pop_back();
+    }
 }
-}  // namespace
+
+void LineList::reindexFrom(Store& store, std::size_t i) {
+    std::size_t position = i < store.starts.size() ? store.starts[i] : store.text.size();
+    store.starts.resize(i);
+    std::string_view all = store.text;
+    while (position < all.size()) {
+        store.starts.push_back(static_cast<std::uint32_t>(position));
+        std::size_t end = all.find(kLineEnd, position);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        position = end + kLineEnd.size();
+    }
+}
 
 void LineList::append(std::string_view line) {
     checkRoom(line.size() + kLineEnd.size());
-    if (size_ == 0 || endsWithLineEnd()) {
-        starts_.push_back(static_cast<std::uint32_t>(size_));
-        char* place = extend(line.size() + kLineEnd.size());
-        copyLine(place, line);
-        copyLineEnd(place + line.size());
+    Store& store = own();
+    const std::size_t index = store.starts.size();
+    if (store.text.empty() || endsWithLineEnd()) {
+        store.starts.push_back(static_cast<std::uint32_t>(store.text.size()));
+        store.text += line;
+        store.text += kLineEnd;
     } else {
-        copyLineEnd(extend(kLineEnd.size()));
+        store.text += kLineEnd;
         if (!line.empty()) {
-            starts_.push_back(static_cast<std::uint32_t>(size_));
-            copyLine(extend(line.size()), line);
+            store.starts.push_back(static_cast<std::uint32_t>(store.text.size()));
+            store.text += line;
         }
     }
+    if (hasLineEnd(line)) {
+        reindexFrom(store, index);
+    }
+    changed(store);
     notify();
 }
 
-void LineList::shiftStarts(std::size_t from, std::ptrdiff_t delta) {
-    for (std::size_t k = from; k < starts_.size(); ++k) {
-        starts_[k] = static_cast<std::uint32_t>(starts_[k] + delta);
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+unsigned decimalLength(std::uint32_t value) {
+    unsigned length = 1;
+    for (std::uint64_t limit = 10; value >= limit && length < 10; limit *= 10) {
+        ++length;
+    }
+    return length;
+}
+
+// Writes the digits of value ending just before `end`.
+void writeDigitsBefore(char* end, std::uint32_t value) {
+    while (value >= 100) {
+        const std::uint32_t pair = value % 100 * 2;
+        value /= 100;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    }
+    if (value >= 10) {
+        *--end = kDigitPairs[value * 2 + 1];
+        *--end = kDigitPairs[value * 2];
+    } else {
+        *--end = static_cast<char>('0' + value);
     }
 }
 
-// A last line without a line end that became empty is no line at all in the text.
-void LineList::dropEmptyUnterminatedTail() {
-    if (!starts_.empty() && starts_.back() == size_ && !endsWithLineEnd()) {
-        starts_.pop_back();
+}  // namespace
+
+// Each line costs its digits and a line end, wherever the line end goes; a line that does not
+// fit stops the appending as it would stop a single append.
+std::size_t LineList::fittingNumbers(std::span<const std::uint32_t> numbers) const {
+    std::size_t size = text().size();
+    if (size + numbers.size() * 12 <= kCapacity) {
+        return numbers.size();
     }
+    std::size_t fitting = 0;
+    for (std::uint32_t number : numbers) {
+        size += decimalLength(number) + kLineEnd.size();
+        if (size > kCapacity) {
+            break;
+        }
+        ++fitting;
+    }
+    return fitting;
+}
+
+std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
+    const std::size_t fitting = fittingNumbers(numbers);
+    if (fitting == 0) {
+        return 0;
+    }
+    const bool open = !text().empty() && !endsWithLineEnd();
+    Store& store = own();
+    const std::size_t before = store.text.size();
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < fitting; ++k) {
+        bytes += decimalLength(numbers[k]) + kLineEnd.size();
+    }
+    store.text.resize(before + bytes);
+    store.starts.reserve(store.starts.size() + fitting);
+    char* out = store.text.data() + before;
+    for (std::size_t k = 0; k < fitting; ++k) {
+        const std::uint32_t number = numbers[k];
+        const unsigned length = decimalLength(number);
+        if (open) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+        store.starts.push_back(static_cast<std::uint32_t>(out - store.text.data()));
+        writeDigitsBefore(out + length, number);
+        out += length;
+        if (!open) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    }
+    changed(store);
+    notify();
+    return fitting;
 }
 
 void LineList::replace(int i, std::string_view line) {
     if (i >= 0 && i < count()) {
-        std::size_t start = starts_[i];
-        std::size_t length = lineEnd(i) - start;
-        if (std::string_view(text_.data() + start, length) == line) {
+        const std::size_t index = static_cast<std::size_t>(i);
+        if (rawLine(index) == line) {
             return;
         }
+        const std::size_t length = rawLine(index).size();
         if (line.size() > length) {
             checkRoom(line.size() - length);
         }
-        text_.resize(size_);
-        text_.replace(start, length, line);
-        size_ = text_.size();
-        shiftStarts(i + 1,
-                    static_cast<std::ptrdiff_t>(line.size()) - static_cast<std::ptrdiff_t>(length));
-        dropEmptyUnterminatedTail();
+        Store& store = own();
+        const std::size_t start = store.starts[index];
+        store.text.replace(start, length, line);
+        if (hasLineEnd(line)) {
+            reindexFrom(store, index);
+        } else {
+            const auto delta =
+                static_cast<std::int64_t>(line.size()) - static_cast<std::int64_t>(length);
+            for (std::size_t k = index + 1; k < store.starts.size(); ++k) {
+                store.starts[k] = static_cast<std::uint32_t>(store.starts[k] + delta);
+            }
+            dropEmptyUnterminatedTail(store);
+        }
+        changed(store);
         notify();
-    } else if (i == count() && (size_ == 0 || endsWithLineEnd()) && !line.empty()) {
+    } else if (i == count() && (text().empty() || endsWithLineEnd()) && !line.empty()) {
         checkRoom(line.size());
-        starts_.push_back(static_cast<std::uint32_t>(size_));
-        copyLine(extend(line.size()), line);
+        Store& store = own();
+        const std::size_t index = store.starts.size();
+        store.starts.push_back(static_cast<std::uint32_t>(store.text.size()));
+        store.text += line;
+        if (hasLineEnd(line)) {
+            reindexFrom(store, index);
+        }
+        changed(store);
         notify();
     }
 }
@@ -110,87 +329,118 @@ void LineList::remove(int i) {
     if (i < 0 || i >= count()) {
         return;
     }
-    std::size_t start = starts_[i];
-    std::size_t end = i + 1 < count() ? starts_[i + 1] : size_;
-    std::memmove(text_.data() + start, text_.data() + end, size_ - end);
-    size_ -= end - start;
-    starts_.erase(starts_.begin() + i);
-    shiftStarts(i, -static_cast<std::ptrdiff_t>(end - start));
+    Store& store = own();
+    const std::size_t index = static_cast<std::size_t>(i);
+    const std::size_t start = store.starts[index];
+    const std::size_t end =
+        index + 1 < store.starts.size() ? store.starts[index + 1] : store.text.size();
+    store.text.erase(start, end - start);
+    store.starts.erase(store.starts.begin() + i);
+    for (std::size_t k = index; k < store.starts.size(); ++k) {
+        store.starts[k] = static_cast<std::uint32_t>(store.starts[k] - (end - start));
+    }
+    changed(store);
     notify();
 }
 
 void LineList::clear() {
-    size_ = 0;
-    starts_.clear();
+    store_.reset();
 }
 
 void LineList::assign(const LineList& other) {
-    if (&other == this) {
-        LineList copy = other;
-        assign(copy);
+    if (other.empty()) {
+        clear();
         return;
     }
-    clear();
-    reserve(other.size_ + kLineEnd.size(), other.starts_.size());
-    for (int i = 0; i < other.count(); ++i) {
-        append(other.line(i));
+    if (other.endsWithLineEnd()) {
+        store_ = other.store_;
+        notify();
+        return;
+    }
+    // Every line but the last is copied with its line end; the last gains one if it fits.
+    auto copy = std::make_shared<Store>();
+    const std::string_view source = other.text();
+    const bool lastFits = source.size() + kLineEnd.size() <= kCapacity;
+    if (lastFits) {
+        copy->text.reserve(source.size() + kLineEnd.size());
+        copy->text = source;
+        copy->text += kLineEnd;
+        copy->starts = other.store_->starts;
+    } else {
+        copy->text = source.substr(0, other.store_->starts.back());
+        copy->starts.assign(other.store_->starts.begin(), other.store_->starts.end() - 1);
+    }
+    copy->version = nextVersion();
+    store_ = std::move(copy);
+    if (!empty()) {
+        notify();
+    }
+    if (!lastFits) {
+        throw Error(kCapacityMessage);
     }
 }
 
-void LineList::reserve(std::size_t characters, std::size_t lines) {
-    if (size_ + characters > text_.size()) {
-        text_.resize(size_ + characters);
+namespace {
+
+// Large pages for a large text: filling hundreds of megabytes page by page costs more in faults
+// than in writing.
+void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (bytes < 4 * kLarge) {
+        return;
     }
-    starts_.reserve(starts_.size() + lines);
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+}
+
+}  // namespace
+
+void LineList::reserve(std::size_t characters, std::size_t lines) {
+    Store& store = own();
+    store.text.reserve(store.text.size() + characters);
+    store.starts.reserve(store.starts.size() + lines);
+    preferLargePages(store.text.data(), store.text.capacity());
+    preferLargePages(store.starts.data(), store.starts.capacity() * sizeof(std::uint32_t));
 }
 
 std::string normalizeLineEnds(std::string_view text) {
-    std::size_t loneEnds = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == '\r' ? !(k + 1 < text.size() && text[k + 1] == '\n')
-                            : text[k] == '\n' && !(k > 0 && text[k - 1] == '\r')) {
-            ++loneEnds;
-        }
-    }
-    if (text.size() + loneEnds > LineList::kCapacity) {
+    std::string result(text);
+    const LineEndCount ends = countLineEnds(result);
+    if (result.size() + ends.lone > LineList::kCapacity) {
         throw Error(LineList::kCapacityMessage);
     }
-    std::string result;
-    result.reserve(text.size() + loneEnds);
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        char c = text[k];
-        if (c == '\r') {
-            result += kLineEnd;
-            if (k + 1 < text.size() && text[k + 1] == '\n') {
-                ++k;
-            }
-        } else if (c == '\n') {
-            result += kLineEnd;
-        } else {
-            result += c;
-        }
+    if (ends.lone != 0) {
+        expandLoneLineEnds(result, ends.lone);
     }
     return result;
 }
 
 bool LineList::setText(std::string_view newText) {
-    std::string normalized = normalizeLineEnds(newText);
-    if (normalized == text()) {
+    return setText(std::string(newText));
+}
+
+bool LineList::setText(std::string&& newText) {
+    const LineEndCount ends = countLineEnds(newText);
+    if (newText.size() + ends.lone > kCapacity) {
+        throw Error(kCapacityMessage);
+    }
+    if (ends.lone != 0) {
+        expandLoneLineEnds(newText, ends.lone);
+    }
+    if (newText == text()) {
         return false;
     }
-    std::vector<std::uint32_t> starts;
-    std::size_t start = 0;
-    while (start < normalized.size()) {
-        starts.push_back(static_cast<std::uint32_t>(start));
-        std::size_t end = normalized.find(kLineEnd, start);
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + kLineEnd.size();
-    }
-    text_ = std::move(normalized);
-    size_ = text_.size();
-    starts_ = std::move(starts);
+    store_.reset();  // the old text goes before the new one is indexed
+    auto store = std::make_shared<Store>();
+    store->starts = lineStarts(newText, ends.pairs + ends.lone);
+    store->text = std::move(newText);
+    store->version = nextVersion();
+    store_ = std::move(store);
     notify();
     return true;
 }
