@@ -1,5 +1,10 @@
 #include "arith/building.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
 
@@ -41,7 +46,7 @@ void DatabaseBuilder::scanCandidates(std::int64_t first,
     // Counting in 64 bits lets a bound of the 32-bit maximum end.
     for (std::int64_t candidate = first; candidate <= Mez; ++candidate) {
         Kandidat = static_cast<std::int32_t>(candidate);
-        switch (Cyklus()) {
+        switch (scan_.runLiteral()) {
             case Outcome::Prime:
                 keep(NumberChars(Kandidat));
                 break;
@@ -53,6 +58,50 @@ void DatabaseBuilder::scanCandidates(std::int64_t first,
         }
     }
 }
+
+// Every candidate from 3 on has remainders to scan, so the test answers prime or composite and
+// never writes "ERROR!!!": the sieve's primes are exactly the lines the tests would give.
+void DatabaseBuilder::sieveCandidates(
+    std::int64_t first, const std::function<std::size_t(std::span<const std::uint32_t>)>& keep) {
+    if (first > Mez) {
+        return;
+    }
+    const auto from = static_cast<std::uint64_t>(first);
+    const auto to = static_cast<std::uint64_t>(Mez);
+    std::optional<std::uint32_t> refused;
+    forEachPrimeRun(from, to, [&](std::span<const std::uint32_t> primes) {
+        const std::size_t kept = keep(primes);
+        if (kept < primes.size()) {
+            refused = primes[kept];
+            return false;
+        }
+        return true;
+    });
+    // The test of the last candidate is what the remainder scan's state shows afterwards.
+    Kandidat = refused ? static_cast<std::int32_t>(*refused) : Mez;
+    Cyklus();
+    if (refused) {
+        throw Error(LineList::kCapacityMessage);
+    }
+}
+
+namespace {
+
+// Room for the primes from `from` to `to`, so a build to a large bound grows its text once.
+void reserveForPrimes(LineList& list, std::uint64_t from, std::uint64_t to) {
+    if (to < 100000) {
+        return;
+    }
+    const double low =
+        from > 16 ? static_cast<double>(from) / std::log(static_cast<double>(from)) : 0.0;
+    const std::size_t lines =
+        primeCountBound(to) -
+        std::min<std::size_t>(primeCountBound(to), static_cast<std::size_t>(low));
+    const std::size_t width = numberText(static_cast<std::int32_t>(to)).size() + 2;
+    list.reserve(std::min(lines * width, LineList::kCapacity), lines);
+}
+
+}  // namespace
 
 std::string DatabaseBuilder::timing() {
     Trvani = clock_() - Zacatek;
@@ -70,7 +119,14 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
         view.setStatus("1 prvočísel od 0 do " + numberText(Mez));
         throw SilentAbort();
     }
-    scanCandidates(3, [this](std::string_view line) { database_.append(line); });
+    if (method == Method::Sieve) {
+        reserveForPrimes(database_, 3, static_cast<std::uint64_t>(Mez));
+        sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
+            return database_.appendNumbers(primes);
+        });
+    } else {
+        scanCandidates(3, [this](std::string_view line) { database_.append(line); });
+    }
     std::string status = numberText(database_.count()) + " prvočísel od 0 do " + numberText(Mez);
     view.setStatus(status + timing());
 }
@@ -85,10 +141,24 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
     }
     RozsireniMemo.clear();
     // Each line goes to the extension list first; the database takes the extension's last line.
-    scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {
-        RozsireniMemo.append(line);
-        database_.append(RozsireniMemo.lastLine());
-    });
+    if (method == Method::Sieve) {
+        reserveForPrimes(database_, static_cast<std::uint64_t>(start) + 1,
+                         static_cast<std::uint64_t>(Mez));
+        sieveCandidates(std::int64_t{start} + 1, [this](std::span<const std::uint32_t> primes) {
+            // The line that the database has no room for still went to the extension list.
+            const std::size_t inExtension = RozsireniMemo.fittingNumbers(primes);
+            const std::size_t inDatabase = database_.fittingNumbers(primes.first(inExtension));
+            const std::size_t extensionTakes =
+                inDatabase < inExtension ? inDatabase + 1 : inExtension;
+            RozsireniMemo.appendNumbers(primes.first(extensionTakes));
+            return database_.appendNumbers(primes.first(inDatabase));
+        });
+    } else {
+        scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {
+            RozsireniMemo.append(line);
+            database_.append(RozsireniMemo.lastLine());
+        });
+    }
     std::string status = numberText(RozsireniMemo.count()) + " prvočísel od " + numberText(start) +
                          " do " + numberText(Mez);
     view.setStatus(status + timing());

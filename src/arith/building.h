@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ public:
     void RozsireniDatabaze(BuildView& view);
     Outcome Cyklus() { return scan_.run(); }
 
+    // How the candidates are tested: a sieve, or one remainder-scan test each (the reference).
+    enum class Method { Sieve, RemainderScan };
+    Method method = Method::Sieve;
+
     std::int32_t Kandidat = 1;
     std::int32_t Mez = 0;
     std::uint32_t Zacatek = 0;
@@ -55,6 +60,10 @@ public:
 private:
     // Tests each candidate from `first` to Mez and hands on the line for each prime it finds.
     void scanCandidates(std::int64_t first, const std::function<void(std::string_view)>& keep);
+    // The same lines from a sieve, a run of primes at a time: keep returns how many of the run it
+    // took. A run not taken whole stops the build as the capacity failure of its next line would.
+    void sieveCandidates(std::int64_t first,
+                         const std::function<std::size_t(std::span<const std::uint32_t>)>& keep);
     std::string timing();
 
     LineList& database_;
