@@ -29,6 +29,15 @@ TEST(FuzzCorpus, NumberText) {
 TEST(FuzzCorpus, LineFile) {
     replay("line_file", fuzz::lineFileTarget);
 }
+TEST(FuzzCorpus, LineList) {
+    replay("line_list", fuzz::lineListTarget);
+}
+TEST(FuzzCorpus, Factorization) {
+    replay("factorization", fuzz::factorizationTarget);
+}
+TEST(FuzzCorpus, Building) {
+    replay("building", fuzz::buildingTarget);
+}
 
 }  // namespace
 }  // namespace orvanta
