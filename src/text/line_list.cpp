@@ -69,17 +69,33 @@ void expandLoneLineEnds(std::string& text, std::size_t lone) {
     }
 }
 
+// Large pages for a large text: filling hundreds of megabytes page by page costs more in faults
+// than in writing.
+void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (bytes < 4 * kLarge) {
+        return;
+    }
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 // The start of every line of a text whose line ends are all CR LF.
 std::vector<std::uint32_t> lineStarts(std::string_view text, std::size_t lineEnds) {
     const std::size_t size = text.size();
-    const bool openEnd = size != 0 && text.back() != '\n';
+    std::vector<std::uint32_t> starts;
     if (size == 0) {
-        return {};
+        return starts;
     }
     // One start at 0 and one after every line end; the last of them may begin no line.
-    std::vector<std::uint32_t> starts(lineEnds + 1);
-    std::uint32_t* out = starts.data();
-    *out++ = 0;
+    starts.reserve(lineEnds + 1);
+    preferLargePages(starts.data(), starts.capacity() * sizeof(std::uint32_t));
+    starts.push_back(0);
     const char* bytes = text.data();
     std::size_t k = 0;
 #if defined(__SSE2__)
@@ -88,21 +104,20 @@ std::vector<std::uint32_t> lineStarts(std::string_view text, std::size_t lineEnd
         __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
         while (mask != 0) {
-            *out++ = static_cast<std::uint32_t>(k + static_cast<unsigned>(__builtin_ctz(mask)) + 1);
+            starts.push_back(
+                static_cast<std::uint32_t>(k + static_cast<unsigned>(__builtin_ctz(mask)) + 1));
             mask &= mask - 1;
         }
     }
 #endif
     for (; k < size; ++k) {
         if (bytes[k] == '\n') {
-            *out++ = static_cast<std::uint32_t>(k + 1);
+            starts.push_back(static_cast<std::uint32_t>(k + 1));
         }
     }
-    // The start after a final line end begins no line.
-    if (!openEnd) {
-        --out;
+    if (starts.back() == size) {
+        starts.pop_back();
     }
-    starts.resize(static_cast<std::size_t>(out - starts.data()));
     return starts;
 }
 
@@ -209,8 +224,9 @@ constexpr char kDigitPairs[] =
 
 unsigned decimalLength(std::uint32_t value) {
     unsigned length = 1;
-    for (std::uint64_t limit = 10; value >= limit && length < 10; limit *= 10) {
-        ++length;
+    for (std::uint32_t limit :
+         {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u}) {
+        length += value >= limit ? 1 : 0;
     }
     return length;
 }
@@ -379,26 +395,6 @@ void LineList::assign(const LineList& other) {
         throw Error(kCapacityMessage);
     }
 }
-
-namespace {
-
-// Large pages for a large text: filling hundreds of megabytes page by page costs more in faults
-// than in writing.
-void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    if (bytes < 4 * kLarge) {
-        return;
-    }
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-}
-
-}  // namespace
 
 void LineList::reserve(std::size_t characters, std::size_t lines) {
     Store& store = own();
