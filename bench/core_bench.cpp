@@ -2,7 +2,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -74,6 +76,31 @@ void BuildNew(benchmark::State& state) {
 BENCHMARK(BuildNew)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildNew)->Arg(100000000)->Arg(999999999)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+std::string benchFile() {
+    return (std::filesystem::temp_directory_path() /
+            ("orvanta-bench-" + std::to_string(::getpid()) + ".prv"))
+        .string();
+}
+
+// "Rozšířit" from the database to 10^8 up to 999,999,999, then saving it.
+void ExtendAndSave(benchmark::State& state) {
+    const std::string path = benchFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LineList database = buildNew(100000000);
+        DatabaseBuilder builder(
+            database, [] { return 0u; }, ",");
+        builder.Kandidat = 99999989;
+        NoView view;
+        state.ResumeTiming();
+        builder.VypisBtnClick("999999999", view);
+        saveLines(database, path);
+        state.counters["added"] = builder.RozsireniMemo.count();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(ExtendAndSave)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The remainder-scan build that the sieve stands in for.
 void BuildNewLiteral(benchmark::State& state) {
     for (auto _ : state) {
@@ -88,9 +115,15 @@ BENCHMARK(BuildNewLiteral)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillise
 // does; the time per number is the total divided by 100,000.
 void FactorizeRandom(benchmark::State& state, const LineList& database,
                      Factorization::Method method) {
-    std::mt19937 random(9);
     std::vector<std::string> entries;
-    for (int k = 0; k < 100000; ++k) {
+    if (const char* file = std::getenv("ORVANTA_BENCH_NUMBERS")) {
+        std::ifstream numbers(file);
+        for (std::string line; entries.size() < 100000 && std::getline(numbers, line);) {
+            entries.push_back(line);
+        }
+    }
+    std::mt19937 random(9);
+    while (entries.size() < 100000) {
         entries.push_back(std::to_string(100000000 + random() % 900000000));
     }
     std::int32_t Cislo = 0;
@@ -170,12 +203,6 @@ BENCHMARK_CAPTURE(ReadList, database_to_999999999, primesTo(999999999))
 BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEdited())
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-
-std::string benchFile() {
-    return (std::filesystem::temp_directory_path() /
-            ("orvanta-bench-" + std::to_string(::getpid()) + ".prv"))
-        .string();
-}
 
 void SaveDatabase(benchmark::State& state) {
     const std::string path = benchFile();
