@@ -122,37 +122,42 @@ BENCHMARK(BuildInDatabaseWindow)
 void BuildSaveHandOverFactorize(benchmark::State& state) {
     Session session({{"Dats", "db.prv\r\n"}, {"db.prv", "2\r\n"}});
     testing_support::showActive(Rozklad);
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
     for (auto _ : state) {
-        testing_support::showActive(Databaze);
-        session.platform.answerBox(kAnswerOk);
-        Databaze->Nov1->trigger();
-        Databaze->CisloEdit->setText(QString::number(state.range(0)));
-        const auto start = std::chrono::steady_clock::now();
-        Databaze->VypisBtn->click();
-        const auto built = std::chrono::steady_clock::now();
-        session.platform.chooseFile(QString::fromStdString(session.path("built")));
-        Databaze->Uloitjako1->trigger();
-        const auto saved = std::chrono::steady_clock::now();
-        QApplication::processEvents();
-        QScrollBar* bar = Databaze->PrvocislaView->view()->verticalScrollBar();
-        bar->setValue(bar->maximum());
-        Databaze->PrvocislaView->view()->viewport()->repaint();
-        Databaze->close();
-        QApplication::processEvents();
-        const auto handed = std::chrono::steady_clock::now();
+        Clock::time_point start, built, saved, shown;
+        testing_support::whileModal(Databaze, [&] {
+            session.platform.answerBox(kAnswerOk);
+            Databaze->Nov1->trigger();
+            Databaze->CisloEdit->setText(QString::number(state.range(0)));
+            start = Clock::now();
+            Databaze->VypisBtn->click();
+            built = Clock::now();
+            session.platform.chooseFile(QString::fromStdString(session.path("built")));
+            Databaze->Uloitjako1->trigger();
+            saved = Clock::now();
+            QApplication::processEvents();
+            QScrollBar* bar = Databaze->PrvocislaView->view()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            Databaze->PrvocislaView->view()->viewport()->repaint();
+            shown = Clock::now();
+            Databaze->close();
+        });
+        Rozklad->Nast1->trigger();
+        const auto handed = Clock::now();
         Rozklad->KRozlozeniEdit->setText(QStringLiteral("999999999"));
         Rozklad->RozlozitBtn->click();
-        const auto factorized = std::chrono::steady_clock::now();
-        auto ms = [](auto from, auto to) {
-            return std::chrono::duration<double, std::milli>(to - from).count();
-        };
+        const auto factorized = Clock::now();
         state.counters["build_ms"] = ms(start, built);
         state.counters["save_ms"] = ms(built, saved);
-        state.counters["show_close_ms"] = ms(saved, handed);
+        state.counters["shown_at_end_ms"] = ms(saved, shown);
+        state.counters["hand_over_ms"] = ms(shown, handed);
         state.counters["first_factorization_ms"] = ms(handed, factorized);
-        state.SetLabel(Rozklad->RozkladEdit->text().toStdString());
+        state.SetLabel(Rozklad->RozkladEdit->text().toStdString() + " over " +
+                       std::to_string(Rozklad->PrvocislaMemo.count()) + " lines");
     }
-    state.counters["lines"] = Databaze->PrvocislaMemo.count();
     state.counters["peak_MiB"] = peakMemoryMiB();
 }
 BENCHMARK(BuildSaveHandOverFactorize)
@@ -179,9 +184,8 @@ void StartWithDatabase(benchmark::State& state) {
         }
         state.PauseTiming();
         state.counters["peak_MiB_shown"] = peakMemoryMiB();
-        testing_support::showActive(Databaze);
-        Databaze->close();
-        QApplication::processEvents();
+        testing_support::whileModal(Databaze, [] { Databaze->close(); });
+        Rozklad->Nast1->trigger();
         state.counters["peak_MiB_after_window"] = peakMemoryMiB();
         session.destroy();
         state.ResumeTiming();

@@ -32,19 +32,39 @@ struct LineEndCount {
     std::size_t lone = 0;   // every other CR or LF
 };
 
-// One pass at memory speed; the loops are plain reductions the compiler vectorizes.
+// One pass at memory speed, sixteen characters at a time where the processor allows.
 LineEndCount countLineEnds(std::string_view text) {
     const char* bytes = text.data();
     const std::size_t size = text.size();
     std::size_t cr = 0;
     std::size_t lf = 0;
     std::size_t pairs = 0;
-    for (std::size_t k = 0; k < size; ++k) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    unsigned carry = 0;  // whether the block before ended with a CR
+    for (; k + 16 <= size; k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        const auto crMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
+        const auto lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
+        if ((crMask | lfMask) == 0) {
+            carry = 0;
+            continue;
+        }
+        cr += static_cast<std::size_t>(__builtin_popcount(crMask));
+        lf += static_cast<std::size_t>(__builtin_popcount(lfMask));
+        pairs += static_cast<std::size_t>(__builtin_popcount(((crMask << 1) | carry) & lfMask));
+        carry = crMask >> 15;
+    }
+    if (k < size && carry != 0 && bytes[k] == '\n') {
+        ++pairs;
+    }
+#endif
+    for (; k < size; ++k) {
         cr += bytes[k] == '\r';
         lf += bytes[k] == '\n';
-    }
-    for (std::size_t k = 0; k + 1 < size; ++k) {
-        pairs += (bytes[k] == '\r') & (bytes[k + 1] == '\n');
+        pairs += bytes[k] == '\r' && k + 1 < size && bytes[k + 1] == '\n';
     }
     return {pairs, cr + lf - 2 * pairs};
 }
@@ -402,6 +422,13 @@ void LineList::reserve(std::size_t characters, std::size_t lines) {
     store.starts.reserve(store.starts.size() + lines);
     preferLargePages(store.text.data(), store.text.capacity());
     preferLargePages(store.starts.data(), store.starts.capacity() * sizeof(std::uint32_t));
+}
+
+std::string reservedText(std::size_t capacity) {
+    std::string text;
+    text.reserve(capacity);
+    preferLargePages(text.data(), text.capacity());
+    return text;
 }
 
 std::string normalizeLineEnds(std::string_view text) {

@@ -99,6 +99,10 @@ private:
     std::function<void()> onChange_;
 };
 
+// An empty text with room for `capacity` characters, on large pages where the system has them: a
+// file read into it and handed to setText is held once and faults in a fraction of the time.
+std::string reservedText(std::size_t capacity);
+
 // `text` with every CR LF kept and every other CR or LF turned into CR LF.
 std::string normalizeLineEnds(std::string_view text);
 
