@@ -144,6 +144,8 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
     if (method == Method::Sieve) {
         reserveForPrimes(database_, static_cast<std::uint64_t>(start) + 1,
                          static_cast<std::uint64_t>(Mez));
+        reserveForPrimes(RozsireniMemo, static_cast<std::uint64_t>(start) + 1,
+                         static_cast<std::uint64_t>(Mez));
         sieveCandidates(std::int64_t{start} + 1, [this](std::span<const std::uint32_t> primes) {
             // The line that the database has no room for still went to the extension list.
             const std::size_t inExtension = RozsireniMemo.fittingNumbers(primes);

@@ -94,7 +94,7 @@ void expandLoneLineEnds(std::string& text, std::size_t lone) {
 void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    if (bytes < 4 * kLarge) {
+    if (bytes < 2 * kLarge) {
         return;
     }
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
@@ -103,6 +103,30 @@ void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::s
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
 #endif
+}
+
+// Room for `capacity` characters, or line starts, in a new block that is advised before the old
+// content is copied in, so the copy itself already fills large pages.
+void growTo(std::string& text, std::size_t capacity) {
+    if (capacity <= text.capacity()) {
+        return;
+    }
+    std::string fresh;
+    fresh.reserve(capacity);
+    preferLargePages(fresh.data(), fresh.capacity());
+    fresh.append(text);
+    text.swap(fresh);
+}
+
+void growTo(std::vector<std::uint32_t>& starts, std::size_t capacity) {
+    if (capacity <= starts.capacity()) {
+        return;
+    }
+    std::vector<std::uint32_t> fresh;
+    fresh.reserve(capacity);
+    preferLargePages(fresh.data(), fresh.capacity() * sizeof(std::uint32_t));
+    fresh.insert(fresh.end(), starts.begin(), starts.end());
+    starts.swap(fresh);
 }
 
 // The start of every line of a text whose line ends are all CR LF.
@@ -179,9 +203,10 @@ LineList::Store& LineList::own() {
         store_ = std::make_shared<Store>();
     } else if (store_.use_count() > 1) {
         auto copy = std::make_shared<Store>();
-        copy->text.reserve(store_->text.size() + 64);
-        copy->text = store_->text;
-        copy->starts = store_->starts;
+        growTo(copy->text, store_->text.size() + 64);
+        copy->text.append(store_->text);
+        growTo(copy->starts, store_->starts.size() + 1);
+        copy->starts.insert(copy->starts.end(), store_->starts.begin(), store_->starts.end());
         copy->version = store_->version;
         store_ = std::move(copy);
     }
@@ -300,7 +325,12 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
         bytes += decimalLength(numbers[k]) + kLineEnd.size();
     }
     store.text.resize(before + bytes);
-    store.starts.reserve(store.starts.size() + fitting);
+    if (store.starts.capacity() < store.starts.size() + fitting) {
+        growTo(store.starts, std::max(store.starts.size() + fitting, 2 * store.starts.capacity()));
+    }
+    if (store.text.capacity() < before + bytes) {
+        growTo(store.text, std::max(before + bytes, 2 * store.text.capacity()));
+    }
     char* out = store.text.data() + before;
     for (std::size_t k = 0; k < fitting; ++k) {
         const std::uint32_t number = numbers[k];
@@ -398,8 +428,8 @@ void LineList::assign(const LineList& other) {
     const std::string_view source = other.text();
     const bool lastFits = source.size() + kLineEnd.size() <= kCapacity;
     if (lastFits) {
-        copy->text.reserve(source.size() + kLineEnd.size());
-        copy->text = source;
+        growTo(copy->text, source.size() + kLineEnd.size());
+        copy->text.append(source);
         copy->text += kLineEnd;
         copy->starts = other.store_->starts;
     } else {
@@ -418,16 +448,13 @@ void LineList::assign(const LineList& other) {
 
 void LineList::reserve(std::size_t characters, std::size_t lines) {
     Store& store = own();
-    store.text.reserve(store.text.size() + characters);
-    store.starts.reserve(store.starts.size() + lines);
-    preferLargePages(store.text.data(), store.text.capacity());
-    preferLargePages(store.starts.data(), store.starts.capacity() * sizeof(std::uint32_t));
+    growTo(store.text, store.text.size() + characters);
+    growTo(store.starts, store.starts.size() + lines);
 }
 
 std::string reservedText(std::size_t capacity) {
     std::string text;
-    text.reserve(capacity);
-    preferLargePages(text.data(), text.capacity());
+    growTo(text, capacity);
     return text;
 }
 
