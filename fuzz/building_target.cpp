@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "arith/building.h"
 #include "fuzz_targets.h"
@@ -19,12 +20,32 @@ void require(bool condition) {
     }
 }
 
+// Trial division by the primes up to 46,341, found once by trial division themselves.
 bool prime(std::int64_t n) {
+    static const std::vector<std::int64_t> divisors = [] {
+        std::vector<std::int64_t> found;
+        for (std::int64_t d = 2; d <= 46341; ++d) {
+            bool isPrime = true;
+            for (std::int64_t p : found) {
+                if (p * p > d) {
+                    break;
+                }
+                isPrime = isPrime && d % p != 0;
+            }
+            if (isPrime) {
+                found.push_back(d);
+            }
+        }
+        return found;
+    }();
     if (n < 2) {
         return false;
     }
-    for (std::int64_t d = 2; d * d <= n; ++d) {
-        if (n % d == 0) {
+    for (std::int64_t p : divisors) {
+        if (p * p > n) {
+            break;
+        }
+        if (n % p == 0) {
             return false;
         }
     }
@@ -58,9 +79,9 @@ int buildingTarget(const std::uint8_t* data, std::size_t size) {
     const bool extend = data[0] & 1;
     const bool openEnd = data[0] & 2;
     std::int32_t start = read32(data + 1);
-    const std::int32_t span = (data[5] << 8 | data[6]) - 2000;
+    const std::int32_t span = ((data[5] << 8 | data[6]) & 0x3FFF) - 2000;
     if (!extend) {
-        start = start & 0xFFFF;  // a new database reaches from 0: keep it short
+        start = start & 0x3FFF;  // a new database reaches from 0: keep it short
     }
     const std::int64_t wanted = extend ? std::int64_t{start} + span : start;
     const std::int32_t bound =

@@ -87,16 +87,18 @@ void DatabaseBuilder::sieveCandidates(
 
 namespace {
 
-// Room for the primes from `from` to `to`, so a build to a large bound grows its text once.
+// Room for the primes from `from` to `to`, so a build to a large bound grows its text once. The
+// count is bounded by pi(to) - pi(from) and, for a short range of length y, by 2y / ln y.
 void reserveForPrimes(LineList& list, std::uint64_t from, std::uint64_t to) {
-    if (to < 100000) {
+    if (to < from + 100000) {
         return;
     }
-    const double low =
-        from > 16 ? static_cast<double>(from) / std::log(static_cast<double>(from)) : 0.0;
-    const std::size_t lines =
-        primeCountBound(to) -
-        std::min<std::size_t>(primeCountBound(to), static_cast<std::size_t>(low));
+    const auto lnOf = [](std::uint64_t x) { return std::log(static_cast<double>(x)); };
+    const double below = from > 16 ? static_cast<double>(from) / lnOf(from) : 0.0;
+    const double range = static_cast<double>(to - from + 1);
+    const double bound = std::min(static_cast<double>(primeCountBound(to)) - below,
+                                  2.0 * range / std::log(range) + 64.0);
+    const auto lines = static_cast<std::size_t>(std::max(bound, 0.0));
     const std::size_t width = numberText(static_cast<std::int32_t>(to)).size() + 2;
     list.reserve(std::min(lines * width, LineList::kCapacity), lines);
 }
