@@ -23,6 +23,32 @@ std::string elapsedSeconds(std::uint32_t milliseconds, std::string_view decimalS
     return text;
 }
 
+const LineList& ExtensionList::lines() const {
+    if (later_) {
+        const Later later = std::move(*later_);
+        later_.reset();
+        list_.clear();
+        for (int i = later.first; i < later.database.count(); ++i) {
+            list_.append(later.database.line(i));
+        }
+        if (later.extra) {
+            list_.append(NumberChars(static_cast<std::int32_t>(*later.extra)));
+        }
+    }
+    return list_;
+}
+
+void ExtensionList::clear() {
+    list_.clear();
+    later_.reset();
+}
+
+void ExtensionList::takeLater(const LineList& database, int first,
+                              std::optional<std::uint32_t> extra) {
+    list_.clear();
+    later_ = Later{database, first, extra};
+}
+
 DatabaseBuilder::DatabaseBuilder(LineList& database, TickClock clock, std::string decimalSeparator)
     : database_(database),
       clock_(std::move(clock)),
@@ -142,20 +168,31 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
         return;
     }
     RozsireniMemo.clear();
+    const int countBefore = database_.count();
     // Each line goes to the extension list first; the database takes the extension's last line.
     if (method == Method::Sieve) {
         reserveForPrimes(database_, static_cast<std::uint64_t>(start) + 1,
                          static_cast<std::uint64_t>(Mez));
-        reserveForPrimes(RozsireniMemo, static_cast<std::uint64_t>(start) + 1,
-                         static_cast<std::uint64_t>(Mez));
-        sieveCandidates(std::int64_t{start} + 1, [this](std::span<const std::uint32_t> primes) {
-            // The line that the database has no room for still went to the extension list.
-            const std::size_t inExtension = RozsireniMemo.fittingNumbers(primes);
-            const std::size_t inDatabase = database_.fittingNumbers(primes.first(inExtension));
-            const std::size_t extensionTakes =
-                inDatabase < inExtension ? inDatabase + 1 : inExtension;
-            RozsireniMemo.appendNumbers(primes.first(extensionTakes));
-            return database_.appendNumbers(primes.first(inDatabase));
+        // The line that the database has no room for still went to the extension list.
+        const int first = database_.count();
+        std::optional<std::uint32_t> extra;
+        struct TakeLater {
+            DatabaseBuilder& builder;
+            int first;
+            std::optional<std::uint32_t>& extra;
+            ~TakeLater() { builder.RozsireniMemo.takeLater(builder.database_, first, extra); }
+        } takeLater{*this, first, extra};
+        const std::size_t sizeBefore = database_.text().size();
+        sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
+            const std::size_t kept = database_.appendNumbers(primes);
+            if (kept < primes.size()) {
+                const auto refused = static_cast<std::int32_t>(primes[kept]);
+                const std::size_t extension = database_.text().size() - sizeBefore;
+                if (extension + NumberChars(refused).view().size() + 2 <= LineList::kCapacity) {
+                    extra = primes[kept];
+                }
+            }
+            return kept;
         });
     } else {
         scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {
@@ -163,8 +200,10 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
             database_.append(RozsireniMemo.lastLine());
         });
     }
-    std::string status = numberText(RozsireniMemo.count()) + " prvočísel od " + numberText(start) +
-                         " do " + numberText(Mez);
+    const int added =
+        method == Method::Sieve ? database_.count() - countBefore : RozsireniMemo.count();
+    std::string status =
+        numberText(added) + " prvočísel od " + numberText(start) + " do " + numberText(Mez);
     view.setStatus(status + timing());
 }
 
