@@ -169,22 +169,21 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
     }
     RozsireniMemo.clear();
     const int countBefore = database_.count();
-    // Each line goes to the extension list first; the database takes the extension's last line.
     if (method == Method::Sieve) {
         reserveForPrimes(database_, static_cast<std::uint64_t>(start) + 1,
                          static_cast<std::uint64_t>(Mez));
-        // The line that the database has no room for still went to the extension list.
-        const int first = database_.count();
+        // The extension list is the database's new lines, also when the capacity stops the build.
         std::optional<std::uint32_t> extra;
         struct TakeLater {
             DatabaseBuilder& builder;
             int first;
             std::optional<std::uint32_t>& extra;
             ~TakeLater() { builder.RozsireniMemo.takeLater(builder.database_, first, extra); }
-        } takeLater{*this, first, extra};
+        } takeLater{*this, countBefore, extra};
         const std::size_t sizeBefore = database_.text().size();
         sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
             const std::size_t kept = database_.appendNumbers(primes);
+            // The line that the database has no room for still went to the extension list.
             if (kept < primes.size()) {
                 const auto refused = static_cast<std::int32_t>(primes[kept]);
                 const std::size_t extension = database_.text().size() - sizeBefore;
@@ -195,6 +194,7 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
             return kept;
         });
     } else {
+        // Each line goes to the extension list first; the database takes its last line.
         scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {
             RozsireniMemo.append(line);
             database_.append(RozsireniMemo.lastLine());

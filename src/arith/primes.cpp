@@ -228,9 +228,10 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
     std::vector<std::uint64_t> nextMultiple;
     std::size_t nextSiever = 6;  // smallPrimes().primes[6] == 17
 
-    std::vector<std::uint8_t> bits(kSegmentBits / 8);
+    // A short range takes a short segment: small builds cost little.
+    const std::uint64_t span = (lastIndex | 63) - (firstIndex & ~std::uint64_t{63}) + 1;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(std::min(span, kSegmentBits) / 8));
     std::vector<std::uint32_t> found;
-    found.reserve(kSegmentBits / 2);
     for (std::uint64_t segment = firstIndex & ~std::uint64_t{63}; segment <= lastIndex;
          segment += kSegmentBits) {
         const std::uint64_t segmentEnd = std::min(segment + kSegmentBits, lastIndex + 1);
