@@ -95,7 +95,7 @@ void ExtendAndSave(benchmark::State& state) {
         state.ResumeTiming();
         builder.VypisBtnClick("999999999", view);
         saveLines(database, path);
-        state.counters["added"] = builder.RozsireniMemo.count();
+        state.counters["lines"] = database.count();
     }
     std::filesystem::remove(path);
 }
