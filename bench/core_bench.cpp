@@ -2,7 +2,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
 
 #include "arith/building.h"
 #include "arith/factorization.h"
@@ -19,10 +23,12 @@ public:
     void focusBound() override {}
 };
 
-LineList buildNew(std::int32_t bound) {
+LineList buildNew(std::int32_t bound,
+                  DatabaseBuilder::Method method = DatabaseBuilder::Method::Sieve) {
     LineList database;
     DatabaseBuilder builder(
         database, [] { return 0u; }, ",");
+    builder.method = method;
     builder.Kandidat = 2;
     NoView view;
     builder.VypisBtnClick(std::to_string(bound), view);
@@ -67,14 +73,136 @@ void BuildNew(benchmark::State& state) {
         benchmark::DoNotOptimize(database.count());
     }
 }
-BENCHMARK(BuildNew)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildNew)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildNew)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildNew)->Arg(100000000)->Arg(999999999)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 std::string benchFile() {
     return (std::filesystem::temp_directory_path() /
             ("orvanta-bench-" + std::to_string(::getpid()) + ".prv"))
         .string();
 }
+
+// "Rozšířit" from the database to 10^8 up to 999,999,999, then saving it.
+void ExtendAndSave(benchmark::State& state) {
+    const std::string path = benchFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LineList database = buildNew(100000000);
+        DatabaseBuilder builder(
+            database, [] { return 0u; }, ",");
+        builder.Kandidat = 99999989;
+        NoView view;
+        state.ResumeTiming();
+        builder.VypisBtnClick("999999999", view);
+        saveLines(database, path);
+        state.counters["lines"] = database.count();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(ExtendAndSave)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The remainder-scan build that the sieve stands in for.
+void BuildNewLiteral(benchmark::State& state) {
+    for (auto _ : state) {
+        LineList database = buildNew(static_cast<std::int32_t>(state.range(0)),
+                                     DatabaseBuilder::Method::RemainderScan);
+        benchmark::DoNotOptimize(database.count());
+    }
+}
+BENCHMARK(BuildNewLiteral)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 100,000 seeded nine-digit numbers, each factorized with its factors checked, as the main window
+// does; the time per number is the total divided by 100,000.
+void FactorizeRandom(benchmark::State& state, const LineList& database,
+                     Factorization::Method method) {
+    std::vector<std::string> entries;
+    if (const char* file = std::getenv("ORVANTA_BENCH_NUMBERS")) {
+        std::ifstream numbers(file);
+        for (std::string line; entries.size() < 100000 && std::getline(numbers, line);) {
+            entries.push_back(line);
+        }
+    }
+    std::mt19937 random(9);
+    while (entries.size() < 100000) {
+        entries.push_back(std::to_string(100000000 + random() % 900000000));
+    }
+    std::int32_t Cislo = 0;
+    RemainderScan otestuj(Cislo);
+    Factorization factorization;
+    factorization.method = method;
+    auto check = [&](std::int32_t factor) {
+        Cislo = factor;
+        return otestuj.run();
+    };
+    factorization.run("12", database, check);  // the list is read once per change, not timed
+    for (auto _ : state) {
+        for (const std::string& entry : entries) {
+            factorization.run(entry, database, check);
+            benchmark::DoNotOptimize(factorization.result);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+
+const LineList& primesTo(std::int32_t bound) {
+    static std::map<std::int32_t, LineList> built;
+    auto found = built.find(bound);
+    if (found == built.end()) {
+        found = built.emplace(bound, buildNew(bound)).first;
+    }
+    return found->second;
+}
+
+// The 5,761,455 primes below 10^8 with the first line written "02": no longer canonical.
+const LineList& handEdited() {
+    static const LineList list = [] {
+        LineList edited = primesTo(100000000);
+        edited.replace(0, "02");
+        return edited;
+    }();
+    return list;
+}
+
+BENCHMARK_CAPTURE(FactorizeRandom, default_database, primesTo(100000), Factorization::Method::Fast)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FactorizeRandom, database_to_999999999, primesTo(999999999),
+                  Factorization::Method::Fast)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FactorizeRandom, hand_edited_5761455_lines, handEdited(),
+                  Factorization::Method::Fast)
+    ->Unit(benchmark::kMillisecond);
+
+// One factorization by the walk over every line, the reference the fast paths stand in for.
+void FullWalk(benchmark::State& state, const LineList& database) {
+    std::int32_t Cislo = 0;
+    RemainderScan otestuj(Cislo);
+    Factorization factorization;
+    factorization.method = Factorization::Method::FullWalk;
+    for (auto _ : state) {
+        factorization.run("999999999", database, [&](std::int32_t factor) {
+            Cislo = factor;
+            return otestuj.run();
+        });
+        benchmark::DoNotOptimize(factorization.result);
+    }
+}
+BENCHMARK_CAPTURE(FullWalk, default_database, primesTo(100000))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FullWalk, hand_edited_5761455_lines, handEdited())->Unit(benchmark::kMillisecond);
+
+// Recognising a list, once per change: the first factorization after a load or a build.
+void ReadList(benchmark::State& state, const LineList& database) {
+    for (auto _ : state) {
+        Factorization factorization;
+        factorization.run("12", database, [](std::int32_t) { return Outcome::Prime; });
+        benchmark::DoNotOptimize(factorization.result);
+    }
+}
+BENCHMARK_CAPTURE(ReadList, database_to_999999999, primesTo(999999999))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEdited())
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void SaveDatabase(benchmark::State& state) {
     const std::string path = benchFile();

@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "forms/Databaze_p.h"
@@ -113,6 +116,84 @@ BENCHMARK(BuildInDatabaseWindow)
     ->Arg(1000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// "Nová", "Vypiš" and "Uložit jako" in the database window, the list scrolled to its end, the
+// window closed (the saved file is handed over) and one number factorized over it.
+void BuildSaveHandOverFactorize(benchmark::State& state) {
+    Session session({{"Dats", "db.prv\r\n"}, {"db.prv", "2\r\n"}});
+    testing_support::showActive(Rozklad);
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    for (auto _ : state) {
+        Clock::time_point start, built, saved, shown;
+        testing_support::whileModal(Databaze, [&] {
+            session.platform.answerBox(kAnswerOk);
+            Databaze->Nov1->trigger();
+            Databaze->CisloEdit->setText(QString::number(state.range(0)));
+            start = Clock::now();
+            Databaze->VypisBtn->click();
+            built = Clock::now();
+            session.platform.chooseFile(QString::fromStdString(session.path("built")));
+            Databaze->Uloitjako1->trigger();
+            saved = Clock::now();
+            QApplication::processEvents();
+            QScrollBar* bar = Databaze->PrvocislaView->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            Databaze->PrvocislaView->viewport()->repaint();
+            shown = Clock::now();
+            Databaze->close();
+        });
+        Rozklad->Nast1->trigger();
+        const auto handed = Clock::now();
+        Rozklad->KRozlozeniEdit->setText(QStringLiteral("999999999"));
+        Rozklad->RozlozitBtn->click();
+        const auto factorized = Clock::now();
+        state.counters["build_ms"] = ms(start, built);
+        state.counters["save_ms"] = ms(built, saved);
+        state.counters["shown_at_end_ms"] = ms(saved, shown);
+        state.counters["hand_over_ms"] = ms(shown, handed);
+        state.counters["first_factorization_ms"] = ms(handed, factorized);
+        state.SetLabel(Rozklad->RozkladEdit->text().toStdString() + " over " +
+                       std::to_string(Rozklad->PrvocislaMemo.count()) + " lines");
+    }
+    state.counters["peak_MiB"] = peakMemoryMiB();
+}
+BENCHMARK(BuildSaveHandOverFactorize)
+    ->Arg(100000000)
+    ->Arg(999999999)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Start-up with the database file that ORVANTA_BENCH_DATABASE names (bench/compare.sh makes the
+// one to 999,999,999) until the main window is shown; then, untimed, the database window opened
+// and closed, which reads the file anew. Peak memory is the process's: run this one alone.
+void StartWithDatabase(benchmark::State& state) {
+    const char* database = std::getenv("ORVANTA_BENCH_DATABASE");
+    if (database == nullptr) {
+        state.SkipWithError("ORVANTA_BENCH_DATABASE names no database file");
+        return;
+    }
+    for (auto _ : state) {
+        Session session({{"Dats", std::string(database) + "\r\n"}}, false);
+        session.create();
+        Rozklad->show();
+        if (!QTest::qWaitForWindowExposed(Rozklad)) {
+            state.SkipWithError("the main window was not shown");
+        }
+        state.PauseTiming();
+        state.counters["peak_MiB_shown"] = peakMemoryMiB();
+        testing_support::whileModal(Databaze, [] { Databaze->close(); });
+        Rozklad->Nast1->trigger();
+        state.counters["peak_MiB_after_window"] = peakMemoryMiB();
+        session.destroy();
+        state.ResumeTiming();
+    }
+    state.counters["file_MiB"] =
+        static_cast<double>(std::filesystem::file_size(database)) / (1024.0 * 1024.0);
+}
+BENCHMARK(StartWithDatabase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanta

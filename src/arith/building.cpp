@@ -1,5 +1,10 @@
 #include "arith/building.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
 
@@ -16,6 +21,32 @@ std::string elapsedSeconds(std::uint32_t milliseconds, std::string_view decimalS
         text.append(digits, used);
     }
     return text;
+}
+
+const LineList& ExtensionList::lines() const {
+    if (later_) {
+        const Later later = std::move(*later_);
+        later_.reset();
+        list_.clear();
+        for (int i = later.first; i < later.database.count(); ++i) {
+            list_.append(later.database.line(i));
+        }
+        if (later.extra) {
+            list_.append(NumberChars(static_cast<std::int32_t>(*later.extra)));
+        }
+    }
+    return list_;
+}
+
+void ExtensionList::clear() {
+    list_.clear();
+    later_.reset();
+}
+
+void ExtensionList::takeLater(const LineList& database, int first,
+                              std::optional<std::uint32_t> extra) {
+    list_.clear();
+    later_ = Later{database, first, extra};
 }
 
 DatabaseBuilder::DatabaseBuilder(LineList& database, TickClock clock, std::string decimalSeparator)
@@ -41,7 +72,7 @@ void DatabaseBuilder::scanCandidates(std::int64_t first,
     // Counting in 64 bits lets a bound of the 32-bit maximum end.
     for (std::int64_t candidate = first; candidate <= Mez; ++candidate) {
         Kandidat = static_cast<std::int32_t>(candidate);
-        switch (Cyklus()) {
+        switch (scan_.runLiteral()) {
             case Outcome::Prime:
                 keep(NumberChars(Kandidat));
                 break;
@@ -53,6 +84,52 @@ void DatabaseBuilder::scanCandidates(std::int64_t first,
         }
     }
 }
+
+// Every candidate from 3 on has remainders to scan, so the test answers prime or composite and
+// never writes "ERROR!!!": the sieve's primes are exactly the lines the tests would give.
+void DatabaseBuilder::sieveCandidates(
+    std::int64_t first, const std::function<std::size_t(std::span<const std::uint32_t>)>& keep) {
+    if (first > Mez) {
+        return;
+    }
+    const auto from = static_cast<std::uint64_t>(first);
+    const auto to = static_cast<std::uint64_t>(Mez);
+    std::optional<std::uint32_t> refused;
+    forEachPrimeRun(from, to, [&](std::span<const std::uint32_t> primes) {
+        const std::size_t kept = keep(primes);
+        if (kept < primes.size()) {
+            refused = primes[kept];
+            return false;
+        }
+        return true;
+    });
+    // The test of the last candidate is what the remainder scan's state shows afterwards.
+    Kandidat = refused ? static_cast<std::int32_t>(*refused) : Mez;
+    Cyklus();
+    if (refused) {
+        throw Error(LineList::kCapacityMessage);
+    }
+}
+
+namespace {
+
+// Room for the primes from `from` to `to`, so a build to a large bound grows its text once. The
+// count is bounded by pi(to) - pi(from) and, for a short range of length y, by 2y / ln y.
+void reserveForPrimes(LineList& list, std::uint64_t from, std::uint64_t to) {
+    if (to < from + 100000) {
+        return;
+    }
+    const auto lnOf = [](std::uint64_t x) { return std::log(static_cast<double>(x)); };
+    const double below = from > 16 ? static_cast<double>(from) / lnOf(from) : 0.0;
+    const double range = static_cast<double>(to - from + 1);
+    const double bound = std::min(static_cast<double>(primeCountBound(to)) - below,
+                                  2.0 * range / std::log(range) + 64.0);
+    const auto lines = static_cast<std::size_t>(std::max(bound, 0.0));
+    const std::size_t width = numberText(static_cast<std::int32_t>(to)).size() + 2;
+    list.reserve(std::min(lines * width, LineList::kCapacity), lines);
+}
+
+}  // namespace
 
 std::string DatabaseBuilder::timing() {
     Trvani = clock_() - Zacatek;
@@ -70,7 +147,14 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
         view.setStatus("1 prvočísel od 0 do " + numberText(Mez));
         throw SilentAbort();
     }
-    scanCandidates(3, [this](std::string_view line) { database_.append(line); });
+    if (method == Method::Sieve) {
+        reserveForPrimes(database_, 3, static_cast<std::uint64_t>(Mez));
+        sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
+            return database_.appendNumbers(primes);
+        });
+    } else {
+        scanCandidates(3, [this](std::string_view line) { database_.append(line); });
+    }
     std::string status = numberText(database_.count()) + " prvočísel od 0 do " + numberText(Mez);
     view.setStatus(status + timing());
 }
@@ -84,13 +168,42 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
         return;
     }
     RozsireniMemo.clear();
-    // Each line goes to the extension list first; the database takes the extension's last line.
-    scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {
-        RozsireniMemo.append(line);
-        database_.append(RozsireniMemo.lastLine());
-    });
-    std::string status = numberText(RozsireniMemo.count()) + " prvočísel od " + numberText(start) +
-                         " do " + numberText(Mez);
+    const int countBefore = database_.count();
+    if (method == Method::Sieve) {
+        reserveForPrimes(database_, static_cast<std::uint64_t>(start) + 1,
+                         static_cast<std::uint64_t>(Mez));
+        // The extension list is the database's new lines, also when the capacity stops the build.
+        std::optional<std::uint32_t> extra;
+        struct TakeLater {
+            DatabaseBuilder& builder;
+            int first;
+            std::optional<std::uint32_t>& extra;
+            ~TakeLater() { builder.RozsireniMemo.takeLater(builder.database_, first, extra); }
+        } takeLater{*this, countBefore, extra};
+        const std::size_t sizeBefore = database_.text().size();
+        sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
+            const std::size_t kept = database_.appendNumbers(primes);
+            // The line that the database has no room for still went to the extension list.
+            if (kept < primes.size()) {
+                const auto refused = static_cast<std::int32_t>(primes[kept]);
+                const std::size_t extension = database_.text().size() - sizeBefore;
+                if (extension + NumberChars(refused).view().size() + 2 <= LineList::kCapacity) {
+                    extra = primes[kept];
+                }
+            }
+            return kept;
+        });
+    } else {
+        // Each line goes to the extension list first; the database takes its last line.
+        scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {
+            RozsireniMemo.append(line);
+            database_.append(RozsireniMemo.lastLine());
+        });
+    }
+    const int added =
+        method == Method::Sieve ? database_.count() - countBefore : RozsireniMemo.count();
+    std::string status =
+        numberText(added) + " prvočísel od " + numberText(start) + " do " + numberText(Mez);
     view.setStatus(status + timing());
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,31 @@ std::string elapsedSeconds(std::uint32_t milliseconds, std::string_view decimalS
 
 inline constexpr const char* kErrorLine = "ERROR!!!";
 
+// The extension list. A sieve's extension leaves its lines where they are, at the end of the
+// database, and the hidden list is written out from there only when someone reads it.
+class ExtensionList {
+public:
+    const LineList& lines() const;
+    std::string_view text() const { return lines().text(); }
+    int count() const { return lines().count(); }
+    std::string_view line(int i) const { return lines().line(i); }
+    std::string_view lastLine() const { return lines().lastLine(); }
+
+    void clear();
+    void append(std::string_view line) { list_.append(line); }
+    // The lines of `database` from line `first` on, and then `extra` if given.
+    void takeLater(const LineList& database, int first, std::optional<std::uint32_t> extra);
+
+private:
+    struct Later {
+        LineList database;  // shares the database's text until either changes
+        int first;
+        std::optional<std::uint32_t> extra;
+    };
+    mutable LineList list_;
+    mutable std::optional<Later> later_;
+};
+
 // The database window's build state. Kandidat is both the number under test and, between builds,
 // the mode: 2 builds anew, above 2 extends from that value, below 2 does nothing.
 class DatabaseBuilder {
@@ -44,17 +71,25 @@ public:
     void RozsireniDatabaze(BuildView& view);
     Outcome Cyklus() { return scan_.run(); }
 
+    // How the candidates are tested: a sieve, or one remainder-scan test each (the reference).
+    enum class Method { Sieve, RemainderScan };
+    Method method = Method::Sieve;
+
     std::int32_t Kandidat = 1;
     std::int32_t Mez = 0;
     std::uint32_t Zacatek = 0;
     std::uint32_t Trvani = 0;
-    LineList RozsireniMemo;  // the lines added by the last extension
+    ExtensionList RozsireniMemo;  // the lines added by the last extension
 
     const RemainderScan& scan() const { return scan_; }
 
 private:
     // Tests each candidate from `first` to Mez and hands on the line for each prime it finds.
     void scanCandidates(std::int64_t first, const std::function<void(std::string_view)>& keep);
+    // The same lines from a sieve, a run of primes at a time: keep returns how many of the run it
+    // took. A run not taken whole stops the build as the capacity failure of its next line would.
+    void sieveCandidates(std::int64_t first,
+                         const std::function<std::size_t(std::span<const std::uint32_t>)>& keep);
     std::string timing();
 
     LineList& database_;

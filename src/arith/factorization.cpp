@@ -1,5 +1,9 @@
 #include "arith/factorization.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
 
@@ -12,7 +16,11 @@ void Factorization::run(std::string_view entry, const LineList& database,
     Pozice = 0;
     warning.clear();
     const std::int32_t number = readNumber(entry);
-    divide(number, database);
+    if (method == Method::Fast) {
+        divideFast(number, database);
+    } else {
+        divide(number, database);
+    }
     joinFactors();
     checkFactors(check);
     if (result == "1") {
@@ -40,6 +48,227 @@ void Factorization::divide(std::int32_t number, const LineList& database) {
     }
     if (number != 1 || RozkladMemo.empty()) {
         RozkladMemo.append(NumberChars(number));
+    }
+}
+
+// What the walk needs to know of a list, read once per text. A canonical list holds the primes
+// from 2 on, consecutive and ascending, each as plain number text: dividing by it is trial
+// division. For any other list, the walk only acts at lines whose value divides the number and at
+// the first line that fails (no number text, or 0); the index finds those lines by value.
+struct Factorization::Shape {
+    std::uint64_t version = 0;
+    bool canonical = false;
+    std::uint32_t lastPrime = 0;    // canonical: the list's last line
+    std::size_t smallPrimesIn = 0;  // canonical: how many of smallPrimes() the list holds
+    int stop = 0;                   // the first line that fails, count() when none does
+    std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line), sorted
+};
+
+namespace {
+
+// The value of plain number text: digits only, no leading zero; false for anything else.
+bool plainValue(std::string_view text, std::uint32_t& value) {
+    if (text.empty() || text.size() > 10 || text[0] == '0') {
+        return false;
+    }
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (v > 0x7FFFFFFFu) {
+        return false;
+    }
+    value = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+bool isCanonical(const LineList& database, std::uint32_t& lastPrime) {
+    if (database.empty() || !plainValue(database.lastLine(), lastPrime)) {
+        return false;
+    }
+    int next = 0;
+    bool same = true;
+    forEachPrimeRun(2, lastPrime, [&](std::span<const std::uint32_t> primes) {
+        for (std::uint32_t p : primes) {
+            std::uint32_t value = 0;
+            if (next >= database.count() || !plainValue(database.line(next), value) || value != p) {
+                same = false;
+                return false;
+            }
+            ++next;
+        }
+        return true;
+    });
+    return same && next == database.count();
+}
+
+}  // namespace
+
+const Factorization::Shape& Factorization::shapeOf(const LineList& database) {
+    if (shape_ && shape_->version == database.version()) {
+        return *shape_;
+    }
+    auto shape = std::make_shared<Shape>();
+    shape->version = database.version();
+    shape->canonical = isCanonical(database, shape->lastPrime);
+    shape->stop = database.count();
+    if (shape->canonical) {
+        const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+        shape->smallPrimesIn = static_cast<std::size_t>(
+            std::upper_bound(primes.begin(), primes.end(), shape->lastPrime) - primes.begin());
+    } else {
+        for (int i = 0; i < database.count(); ++i) {
+            std::int32_t value = 0;
+            if (!tryReadNumber(database.line(i), value) || value == 0) {
+                shape->stop = i;
+                break;
+            }
+            if (value != 1 && value != -1) {
+                shape->index.emplace_back(value, i);
+            }
+        }
+        std::sort(shape->index.begin(), shape->index.end());
+    }
+    shape_ = std::move(shape);
+    return *shape_;
+}
+
+void Factorization::divideFast(std::int32_t number, const LineList& database) {
+    if (number != 0) {
+        const Shape& shape = shapeOf(database);
+        if (shape.canonical) {
+            divideCanonical(number, shape);
+        } else {
+            divideIndexed(number, database, shape);
+        }
+        return;
+    }
+    RozkladMemo.append(NumberChars(number));
+}
+
+namespace {
+
+// The working number as sign and magnitude (the magnitude of -2^31 fits 32 unsigned bits).
+struct SignedMagnitude {
+    bool negative;
+    std::uint32_t magnitude;
+    std::int32_t value() const {
+        return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                        : static_cast<std::int32_t>(magnitude);
+    }
+};
+
+SignedMagnitude split(std::int32_t number) {
+    return {number < 0, static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(number)))};
+}
+
+}  // namespace
+
+// Trial division up to the square root: the primes of the list beyond it can only divide what is
+// left when that is itself a prime of the list.
+void Factorization::divideCanonical(std::int32_t number, const Shape& shape) {
+    const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+    SignedMagnitude work = split(number);
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t end = std::min(primesUpToRoot(work.magnitude), shape.smallPrimesIn);
+        i = firstDividingPrime(work.magnitude, i, end);
+        if (i >= end) {
+            break;
+        }
+        const std::uint32_t p = primes[i];
+        do {
+            RozkladMemo.append(NumberChars(static_cast<std::int32_t>(p)));
+            work.magnitude /= p;
+        } while (work.magnitude % p == 0);
+    }
+    const bool rootCovered = primesUpToRoot(work.magnitude) <= shape.smallPrimesIn;
+    if (work.magnitude > 1 && rootCovered && work.magnitude <= shape.lastPrime) {
+        RozkladMemo.append(NumberChars(static_cast<std::int32_t>(work.magnitude)));
+        work.magnitude = 1;
+    }
+    Pozice = shape.stop;  // the walk ends after the last line
+    const std::int32_t left = work.value();
+    if (left != 1 || RozkladMemo.empty()) {
+        RozkladMemo.append(NumberChars(left));
+    }
+}
+
+void Factorization::divideIndexed(std::int32_t number, const LineList& database,
+                                  const Shape& shape) {
+    // Every positive divisor of the magnitude from its prime factors.
+    SignedMagnitude whole = split(number);
+    std::vector<std::uint64_t> divisors{1};
+    {
+        const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+        std::uint32_t m = whole.magnitude;
+        std::size_t i = 0;
+        auto multiply = [&divisors](std::uint64_t p, int times) {
+            const std::size_t before = divisors.size();
+            std::uint64_t power = 1;
+            for (int t = 0; t < times; ++t) {
+                power *= p;
+                for (std::size_t k = 0; k < before; ++k) {
+                    divisors.push_back(divisors[k] * power);
+                }
+            }
+        };
+        for (;;) {
+            const std::size_t end = primesUpToRoot(m);
+            i = firstDividingPrime(m, i, end);
+            if (i >= end) {
+                break;
+            }
+            int times = 0;
+            while (m % primes[i] == 0) {
+                m /= primes[i];
+                ++times;
+            }
+            multiply(primes[i], times);
+        }
+        if (m > 1) {
+            multiply(m, 1);
+        }
+    }
+    // The lines whose value divides the number, in list order, before the first failing line.
+    std::vector<std::pair<std::int32_t, std::int32_t>> steps;  // (line, value)
+    for (std::uint64_t divisor : divisors) {
+        for (std::int64_t value :
+             {static_cast<std::int64_t>(divisor), -static_cast<std::int64_t>(divisor)}) {
+            if (divisor < 2 || value > 0x7FFFFFFF || value < -0x7FFFFFFF - 1) {
+                continue;
+            }
+            const auto key = static_cast<std::int32_t>(value);
+            auto first = std::lower_bound(shape.index.begin(), shape.index.end(),
+                                          std::make_pair(key, std::int32_t{-1}));
+            for (auto it = first; it != shape.index.end() && it->first == key; ++it) {
+                steps.emplace_back(it->second, key);
+            }
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    std::int32_t work = number;
+    for (const auto& [line, divisor] : steps) {
+        if (work == 1 || work == -1) {
+            break;
+        }
+        while (work % divisor == 0) {
+            RozkladMemo.append(database.line(line));
+            work /= divisor;
+        }
+    }
+    Pozice = shape.stop;
+    if (shape.stop < database.count() || database.empty()) {
+        // The walk reaches this line whatever was divided before; it fails as the walk fails.
+        if (readNumber(database.line(shape.stop)) == 0) {
+            throw Error("Division by zero");
+        }
+    }
+    if (work != 1 || RozkladMemo.empty()) {
+        RozkladMemo.append(NumberChars(work));
     }
 }
 

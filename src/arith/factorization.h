@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,15 +27,29 @@ public:
     // and result and warning stay empty.
     void run(std::string_view entry, const LineList& database, const FactorCheck& check);
 
+    // How the number is divided: by what the list's text is known to hold, or by reading every line
+    // at every step (the reference).
+    enum class Method { Fast, FullWalk };
+    Method method = Method::Fast;
+
     LineList RozkladMemo;     // the factor list
     std::int32_t Pozice = 0;  // index into the database list, then into the factor list
     std::string result;       // the text of the result field
     std::string warning;      // the caption of the red label
 
 private:
+    struct Shape;
+
     void divide(std::int32_t number, const LineList& database);
+    void divideFast(std::int32_t number, const LineList& database);
+    void divideCanonical(std::int32_t number, const Shape& shape);
+    void divideIndexed(std::int32_t number, const LineList& database, const Shape& shape);
+    const Shape& shapeOf(const LineList& database);
+
     void joinFactors();
     void checkFactors(const FactorCheck& check);
+
+    std::shared_ptr<const Shape> shape_;  // of the list last factorized over, until it changes
 };
 
 }  // namespace orvanta

@@ -2,7 +2,7 @@
 
 namespace orvanta {
 
-std::int32_t RemainderScan::POdmocnina() const {
+std::int32_t RemainderScan::POdmocninaLiteral() const {
     std::int32_t a = 0;
     do {
         ++a;
@@ -10,7 +10,18 @@ std::int32_t RemainderScan::POdmocnina() const {
     return a;
 }
 
-Outcome RemainderScan::run() {
+void RemainderScan::writeScratch(LineList& scratch, std::int32_t number) {
+    scratch.clear();
+    const std::int32_t bound = divisorBound(number);
+    scratch.reserve(static_cast<std::size_t>(bound) * 12, static_cast<std::size_t>(bound));
+    for (std::int32_t divisor = 1; divisor <= bound; ++divisor) {
+        scratch.append(NumberChars(number % divisor));
+    }
+    scratch.remove(0);  // the remainder by 1
+}
+
+Outcome RemainderScan::runLiteral() {
+    unwritten_.reset();
     scratch_.clear();
     const std::int32_t bound = POdmocnina();
     scratch_.reserve(static_cast<std::size_t>(bound) * 12, static_cast<std::size_t>(bound));
@@ -30,6 +41,32 @@ Outcome RemainderScan::run() {
         }
     }
     return Outcome::Prime;
+}
+
+// A remainder 0 among the divisors 2 .. bound means a divisor up to the square root, or (for 2
+// alone) the number itself; 1 has no such divisor, numbers below 1 have no divisors to scan.
+Outcome RemainderScan::run() {
+    const std::int32_t number = number_;
+    Delitel = POdmocnina() + 1;
+    unwritten_ = number;
+    if (number < 1) {
+        return Outcome::Undetermined;
+    }
+    if (number == 1) {
+        return Outcome::Prime;
+    }
+    if (number == 2) {
+        return Outcome::Composite;
+    }
+    return isPrime(static_cast<std::uint32_t>(number)) ? Outcome::Prime : Outcome::Composite;
+}
+
+const LineList& RemainderScan::VypisMemo() const {
+    if (unwritten_) {
+        writeScratch(scratch_, *unwritten_);
+        unwritten_.reset();
+    }
+    return scratch_;
 }
 
 }  // namespace orvanta

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "arith/primes.h"
 
 #include "text/line_list.h"
 #include "text/number_text.h"
@@ -20,23 +23,32 @@ public:
     RemainderScan(const RemainderScan&) = delete;
     RemainderScan& operator=(const RemainderScan&) = delete;
 
-    // Rebuilds the scratch list and leaves Delitel at the bound plus 1.
+    // Gives the outcome of runLiteral and leaves the same state; the scratch list is written only
+    // when someone reads it.
     Outcome run();
+    // Writes every remainder into the scratch list and scans it: the reference for run.
+    Outcome runLiteral();
 
     // The smallest a, counting from 1, whose square exceeds the number; 1 for every number below 1.
     // The square is taken in 64 bits, so numbers up to the 32-bit maximum get a bound too.
-    std::int32_t POdmocnina() const;
+    std::int32_t POdmocnina() const { return divisorBound(number_); }
+    // The same by counting up, as the bound was first defined.
+    std::int32_t POdmocninaLiteral() const;
 
     // The number's remainder by the current divisor, as number text.
     NumberChars Zbytek() const { return NumberChars(number_ % Delitel); }
 
-    const LineList& VypisMemo() const { return scratch_; }
+    const LineList& VypisMemo() const;
 
     std::int32_t Delitel = 0;  // the divisor counter
 
 private:
+    static void writeScratch(LineList& scratch, std::int32_t number);
+
     const std::int32_t& number_;
-    LineList scratch_;
+    mutable LineList scratch_;
+    // The number whose remainders the scratch list is still to be written for.
+    mutable std::optional<std::int32_t> unwritten_;
 };
 
 }  // namespace orvanta

@@ -67,7 +67,7 @@ bool loadLines(LineList& list, const std::string& path) {
     if (roomNeeded(bytes) > kLoadLimit) {
         throw Error(LineList::kCapacityMessage);
     }
-    return list.setText(bytes);
+    return list.setText(std::move(bytes));
 }
 
 LineFileSave::LineFileSave(const std::string& path) : path_(path) {

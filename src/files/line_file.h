@@ -12,10 +12,10 @@ namespace files {
 class FileSave;
 }
 
-// The most text a loaded list may hold: the bytes read, the list made of them and the other
-// window's copy of it together stay within one list's capacity, so whatever loads can also be
-// copied, shown and factorized in bounded time and memory.
-inline constexpr std::size_t kLoadLimit = LineList::kCapacity / 4;
+// The most text a loaded list may hold: a list's capacity. The list takes the bytes read over and
+// the other window's copy shares them, so whatever loads is held once and can also be copied,
+// shown and factorized.
+inline constexpr std::size_t kLoadLimit = LineList::kCapacity;
 
 // Replaces the list's content by the file's lines (every line end read as CR LF). Loading the very
 // text the list holds changes nothing and notifies nothing. Returns whether the list changed.

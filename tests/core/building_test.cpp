@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <random>
+
 #include "primes.h"
 #include "text/error.h"
+#include "text/number_text.h"
 
 namespace orvanta {
 namespace {
@@ -24,7 +28,7 @@ public:
 class BuildingTest : public testing::Test {
 protected:
     BuildingTest() {
-        database.setOnChange([this] { ++changes; });
+        database.setOnChange([this] { countsSeen.push_back(database.count()); });
     }
 
     // Runs the click; returns "sound" for a normal end, "abort" for the silent one.
@@ -38,7 +42,7 @@ protected:
     }
 
     LineList database;
-    int changes = 0;
+    std::vector<int> countsSeen;  // the line count at each change event
     std::uint32_t now = 1000;
     DatabaseBuilder builder{database, [this] { return now += 250; }, ","};
     RecordingView view;
@@ -85,12 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
                     NewCase{"100000", 9592, "9592 prvočísel od 0 do 100000 za 0,25 sekund",
                             "sound"}));
 
-TEST_F(BuildingTest, ANewDatabaseNotifiesEveryLineAndEndsWithKandidatAtTheBound) {
+// The window reacts to the list's state at a change; the last change shows the whole list.
+TEST_F(BuildingTest, ANewDatabaseNotifiesItsLinesAndEndsWithKandidatAtTheBound) {
     database.append("99");
-    changes = 0;
+    countsSeen.clear();
     builder.Kandidat = 2;
     EXPECT_EQ(click("30"), "sound");
-    EXPECT_EQ(changes, 10);
+    ASSERT_FALSE(countsSeen.empty());
+    EXPECT_EQ(countsSeen.front(), 1);
+    EXPECT_EQ(countsSeen.back(), 10);
     EXPECT_EQ(builder.Kandidat, 30);
     EXPECT_EQ(builder.Zacatek, 1250u);
     EXPECT_EQ(builder.Trvani, 250u);
@@ -167,6 +174,184 @@ TEST_F(BuildingTest, TheTimeSurvivesAWrapOfTheTickCount) {
     click("3");
     EXPECT_EQ(builder.Trvani, 250u);
     EXPECT_EQ(view.status, "2 prvočísel od 0 do 3 za 0,25 sekund");
+}
+
+// Everything a click leaves behind that anyone can see.
+struct ClickResult {
+    std::string end;  // "sound", "abort", or the message of a failure
+    std::string text;
+    std::string extension;
+    std::string status;
+    std::string events;
+    std::int32_t kandidat = 0;
+    std::int32_t delitel = 0;
+    std::string scratch;
+    bool operator==(const ClickResult&) const = default;
+};
+
+void PrintTo(const ClickResult& r, std::ostream* out) {
+    *out << r.end << " | " << r.status << " | " << r.events << " | K=" << r.kandidat
+         << " D=" << r.delitel << " | " << r.text.size() << " bytes of text, " << r.extension.size()
+         << " of extension";
+}
+
+// A database window's list and builder, testing candidates one way.
+class BuildSide {
+public:
+    explicit BuildSide(DatabaseBuilder::Method method, std::string_view text = "")
+        : database(text) {
+        builder.method = method;
+    }
+
+    // "Rozšířit" sets Kandidat from the last line first; a line that is no number stops there.
+    ClickResult extend(const std::string& bound) {
+        try {
+            builder.Kandidat = readNumber(database.lastLine());
+        } catch (const Error& error) {
+            ClickResult refused;
+            refused.end = error.message();
+            return refused;
+        }
+        return click(bound);
+    }
+
+    ClickResult click(const std::string& bound, bool withScratch = true) {
+        ClickResult result;
+        view.events.clear();
+        try {
+            builder.VypisBtnClick(bound, view);
+            result.end = "sound";
+        } catch (const SilentAbort&) {
+            result.end = "abort";
+        } catch (const Error& error) {
+            result.end = error.message();
+        }
+        result.text = database.text();
+        result.extension = builder.RozsireniMemo.text();
+        result.status = view.status;
+        result.events = view.events;
+        result.kandidat = builder.Kandidat;
+        result.delitel = builder.scan().Delitel;
+        if (withScratch) {
+            result.scratch = builder.scan().VypisMemo().text();
+        }
+        return result;
+    }
+
+    LineList database;
+    RecordingView view;
+    std::uint32_t now = 1000;
+    DatabaseBuilder builder{database, [this] { return now += 250; }, ","};
+};
+
+// Every bound from -2 to 20,000: the sieve's build against the remainder scan's. The reference
+// grows by one candidate per bound, each tested by the remainder scan as an extension would.
+TEST(SieveBuild, GivesTheRemainderScansListForEveryBoundTo20000) {
+    BuildSide literal(DatabaseBuilder::Method::RemainderScan);
+    BuildSide fast(DatabaseBuilder::Method::Sieve);
+    for (int bound = -2; bound <= 20000; ++bound) {
+        const std::string text = std::to_string(bound);
+        ClickResult expected;
+        if (bound <= 3) {
+            literal.builder.Kandidat = 2;
+            expected = literal.click(text);
+        } else {
+            literal.builder.Kandidat = bound - 1;
+            expected = literal.click(text, bound % 101 == 0);
+            expected.status = std::to_string(literal.database.count()) + " prvočísel od 0 do " +
+                              text + " za 0,25 sekund";
+            expected.extension = "";
+            expected.events = "disable;";
+        }
+        fast.builder.Kandidat = 2;
+        ClickResult got = fast.click(text, bound <= 3 || bound % 101 == 0);
+        got.extension = "";
+        expected.extension = "";
+        ASSERT_EQ(got, expected) << "bound " << bound;
+    }
+}
+
+struct ExtensionCase {
+    const char* list;
+    const char* bound;
+};
+
+class ExtendsFromAnyLastLine : public testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ExtendsFromAnyLastLine, AsTheRemainderScanDoes) {
+    BuildSide literal(DatabaseBuilder::Method::RemainderScan, GetParam().list);
+    BuildSide fast(DatabaseBuilder::Method::Sieve, GetParam().list);
+    EXPECT_EQ(fast.extend(GetParam().bound), literal.extend(GetParam().bound));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastLines, ExtendsFromAnyLastLine,
+    testing::Values(
+        ExtensionCase{"2\r\n3\r\n5\r\n7\r\n", "20"}, ExtensionCase{"2\r\n3\r\n5\r\n7\r\n", "3000"},
+        ExtensionCase{"2\r\n3\r\n5\r\n7\r\n", "7"}, ExtensionCase{"2\r\n3\r\n5\r\n7", "200"},
+        ExtensionCase{"2\r\n3\r\n5\r\n7\r\n8\r\n", "200"},
+        ExtensionCase{"2\r\n3\r\n5\r\n7\r\n8", "9"}, ExtensionCase{"100\r\n3\r\n", "200"},
+        ExtensionCase{"2\r\n", "200"}, ExtensionCase{"7\r\n1\r\n", "200"},
+        ExtensionCase{"7\r\n0\r\n", "200"}, ExtensionCase{"7\r\n-5\r\n", "200"},
+        ExtensionCase{"7\r\nERROR!!!\r\n", "200"}, ExtensionCase{"7\r\n\r\n", "200"},
+        ExtensionCase{"", "200"}, ExtensionCase{"7\r\n$10\r\n", "100"},
+        ExtensionCase{"7\r\n 0x1F\r\n", "100"}, ExtensionCase{"2147483600\r\n", "2147483647"},
+        ExtensionCase{"999999900\r\n", "999999999"}));
+
+// A prime oracle of its own: trial division by the primes up to the square root.
+bool primeByTrialDivision(std::int64_t n, const std::vector<int>& smallPrimes) {
+    if (n < 2) {
+        return false;
+    }
+    for (int p : smallPrimes) {
+        if (std::int64_t{p} * p > n) {
+            return true;
+        }
+        if (n % p == 0) {
+            return n == p;
+        }
+    }
+    return true;
+}
+
+TEST(SieveBuild, ExtendsToRandomBoundsUpToTheLargestAgainstTrialDivision) {
+    const std::vector<int> smallPrimes = testing_support::primesUpTo(46341);
+    std::mt19937 random(99);
+    std::vector<std::pair<std::int64_t, std::int64_t>> windows = {
+        {999997000, 999999999}, {2147480000, 2147483647}, {3, 5000}};
+    for (int k = 0; k < 30; ++k) {
+        const std::int64_t bound = 5000 + random() % 999995000;
+        windows.emplace_back(bound - 1 - random() % 3000, bound);
+    }
+    for (auto [start, bound] : windows) {
+        BuildSide fast(DatabaseBuilder::Method::Sieve, std::to_string(start) + "\r\n");
+        ClickResult got = fast.extend(std::to_string(bound));
+        std::string expected;
+        for (std::int64_t n = start + 1; n <= bound; ++n) {
+            if (primeByTrialDivision(n, smallPrimes)) {
+                expected += std::to_string(n) + "\r\n";
+            }
+        }
+        ASSERT_EQ(got.extension, expected) << start << " to " << bound;
+        ASSERT_EQ(got.text, std::to_string(start) + "\r\n" + expected);
+        ASSERT_EQ(got.kandidat, bound);
+    }
+}
+
+TEST(SieveBuild, BuildsToLargerBoundsAgainstASieve) {
+    std::mt19937 random(7);
+    for (int bound : {20011, 262143, 524288, 524289, 1048575 + static_cast<int>(random() % 1000000),
+                      static_cast<int>(random() % 3000000)}) {
+        BuildSide fast(DatabaseBuilder::Method::Sieve);
+        fast.builder.Kandidat = 2;
+        ClickResult got = fast.click(std::to_string(bound), false);
+        ASSERT_EQ(got.text, linesUpTo(bound)) << bound;
+    }
+    BuildSide fast(DatabaseBuilder::Method::Sieve);
+    fast.builder.Kandidat = 2;
+    fast.click("10000000", false);
+    EXPECT_EQ(fast.database.count(), 664579);
+    EXPECT_EQ(fast.database.lastLine(), "9999991");
 }
 
 }  // namespace

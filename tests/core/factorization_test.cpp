@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <random>
+
 #include "primes.h"
 #include "text/error.h"
 
@@ -123,6 +126,123 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"12", "2\r\n\r\n3\r\n", "'' is not a valid integer value",
                                 "2\r\n2\r\n"},
                     FailureCase{"12", "2\r\n0\r\n3\r\n", "Division by zero", "2\r\n2\r\n"}));
+
+// Everything a factorization leaves behind.
+struct RunResult {
+    std::string end;  // "ok" or the failure's message
+    std::string factors;
+    std::string result;
+    std::string warning;
+    std::int32_t pozice = 0;
+    std::vector<std::int32_t> tested;
+    bool operator==(const RunResult&) const = default;
+};
+
+void PrintTo(const RunResult& r, std::ostream* out) {
+    *out << r.end << " | " << r.result << " | " << r.warning << " | Pozice " << r.pozice;
+}
+
+class FactorSide {
+public:
+    explicit FactorSide(Factorization::Method method) { factorization.method = method; }
+
+    RunResult run(const std::string& entry, const LineList& database) {
+        RunResult r;
+        try {
+            factorization.run(entry, database, [&](std::int32_t factor) {
+                r.tested.push_back(factor);
+                Cislo = factor;
+                return otestuj.run();
+            });
+            r.end = "ok";
+        } catch (const Error& error) {
+            r.end = error.message();
+        }
+        r.factors = factorization.RozkladMemo.text();
+        r.result = factorization.result;
+        r.warning = factorization.warning;
+        r.pozice = factorization.Pozice;
+        return r;
+    }
+
+private:
+    std::int32_t Cislo = 0;
+    RemainderScan otestuj{Cislo};
+    Factorization factorization;
+};
+
+std::vector<std::string> entriesToTry(int upTo, int randomOnes) {
+    std::vector<std::string> entries;
+    for (int n = -60; n <= upTo; ++n) {
+        entries.push_back(std::to_string(n));
+    }
+    for (const char* special : {"-2147483648", "2147483647", "999999937", "999999999", "999634589",
+                                "223092870", "1073741824", "-1073741824", "20", "36", "12"}) {
+        entries.emplace_back(special);
+    }
+    std::mt19937 random(5);
+    for (int k = 0; k < randomOnes; ++k) {
+        const std::int64_t n = 100000000 + random() % 900000000;
+        entries.push_back(std::to_string(k % 7 == 0 ? -n : n));
+    }
+    return entries;
+}
+
+LineList withLine(LineList list, int i, const char* text) {
+    list.replace(i, text);
+    return list;
+}
+
+// The fast paths against the walk over every line, over canonical lists and hand-edited ones,
+// among them lists where stopping early or stopping at the square root would differ.
+TEST(FastFactorization, GivesWhatTheFullWalkGives) {
+    const std::vector<std::pair<const char*, LineList>> lists = {
+        {"primes to 100", primeList(100)},
+        {"primes to 1000", primeList(1000)},
+        {"open end", LineList("2\r\n3\r\n5\r\n7")},
+        {"3 and 10", LineList("3\r\n10\r\n")},
+        {"a gap", LineList("2\r\n5\r\n7\r\n11\r\n")},
+        {"from 3", LineList("3\r\n5\r\n7\r\n11\r\n")},
+        {"unsorted", LineList("7\r\n5\r\n3\r\n2\r\n")},
+        {"repeated", LineList("2\r\n2\r\n3\r\n3\r\n")},
+        {"composites", LineList("4\r\n9\r\n6\r\n2\r\n")},
+        {"negatives", LineList("-2\r\n3\r\n-3\r\n5\r\n")},
+        {"ones", LineList("1\r\n2\r\n-1\r\n3\r\n")},
+        {"leading zeros", LineList("2\r\n3\r\n005\r\n7\r\n")},
+        {"other number forms", LineList(" 2\r\n+3\r\n$5\r\n0x7\r\n")},
+        {"a zero", LineList("2\r\n3\r\n0\r\n5\r\n")},
+        {"an error line", withLine(primeList(1000), 100, "ERROR!!!")},
+        {"an empty line", withLine(primeList(100), 10, "")},
+        {"a blank last line", LineList("2\r\n3\r\n\r\n")},
+        {"empty", LineList()},
+        {"one empty line", LineList("\r\n")},
+        {"one composite too many", withLine(primeList(1000), 168, "1001")},
+        {"extremes", LineList("2147483647\r\n-2147483648\r\n2\r\n")},
+    };
+    const std::vector<std::string> entries = entriesToTry(2000, 200);
+    FactorSide fast(Factorization::Method::Fast);
+    FactorSide walk(Factorization::Method::FullWalk);
+    for (const auto& [name, list] : lists) {
+        for (const std::string& entry : entries) {
+            ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << name << ", entry " << entry;
+        }
+    }
+    const LineList large = primeList(100000);
+    for (const std::string& entry : entriesToTry(100, 300)) {
+        ASSERT_EQ(fast.run(entry, large), walk.run(entry, large)) << "primes to 100000, " << entry;
+    }
+}
+
+TEST(FastFactorization, ReadsTheListAgainAfterItChanges) {
+    FactorSide fast(Factorization::Method::Fast);
+    LineList list = primeList(100);
+    EXPECT_EQ(fast.run("20", list).result, "2*2*5");
+    list.replace(0, "10");
+    list.replace(1, "3");
+    EXPECT_EQ(fast.run("20", list).result, "10*2");
+    list.replace(0, "2");
+    EXPECT_EQ(fast.run("20", list).result, "2*2*5");
+}
 
 }  // namespace
 }  // namespace orvanta

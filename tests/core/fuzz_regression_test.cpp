@@ -32,6 +32,15 @@ TEST(FuzzCorpus, LineFile) {
 TEST(FuzzCorpus, Settings) {
     replay("settings", fuzz::settingsTarget);
 }
+TEST(FuzzCorpus, LineList) {
+    replay("line_list", fuzz::lineListTarget);
+}
+TEST(FuzzCorpus, Factorization) {
+    replay("factorization", fuzz::factorizationTarget);
+}
+TEST(FuzzCorpus, Building) {
+    replay("building", fuzz::buildingTarget);
+}
 
 }  // namespace
 }  // namespace orvanta

@@ -82,6 +82,78 @@ TEST(LineList, ReplaceChangesOneLineOrFillsTheEmptyPlaceAtCount) {
     EXPECT_EQ(empty.count(), 1);
 }
 
+struct EditCase {
+    const char* text;
+    int index;
+    const char* line;
+    const char* after;
+    int count;
+};
+
+class ReplacesAtTheOpenEnd : public testing::TestWithParam<EditCase> {};
+
+// The list stays the lines of its text, also when the last line without a line end is emptied.
+TEST_P(ReplacesAtTheOpenEnd, KeepsCountAndLinesOfTheText) {
+    LineList list(GetParam().text);
+    list.replace(GetParam().index, GetParam().line);
+    EXPECT_EQ(list.text(), GetParam().after);
+    EXPECT_EQ(list.count(), GetParam().count);
+    EXPECT_EQ(linesOf(list), linesOf(LineList(list.text())));
+    EXPECT_EQ(list.line(list.count()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ReplacesAtTheOpenEnd,
+                         testing::Values(EditCase{"a\r\nb", 1, "", "a\r\n", 1},
+                                         EditCase{"b", 0, "", "", 0},
+                                         EditCase{"a\r\nb\r\n", 1, "", "a\r\n\r\n", 2},
+                                         EditCase{"a\r\nb", 0, "", "\r\nb", 2},
+                                         EditCase{"a\r\nb", 1, "c\r\nd", "a\r\nc\r\nd", 3},
+                                         EditCase{"a\r\nb", 1, "c\r\n", "a\r\nc\r\n", 2},
+                                         EditCase{"a\r\n", 1, "x\r\ny", "a\r\nx\r\ny", 3}));
+
+TEST(LineList, AnAppendedLineWithLineEndsBecomesTheLinesOfTheText) {
+    LineList list("a");
+    list.append("b\r\nc");
+    EXPECT_EQ(list.text(), "a\r\nb\r\nc");
+    EXPECT_EQ(linesOf(list), (std::vector<std::string>{"a", "b", "c"}));
+    list.append("d\r");
+    list.append("\ne");
+    EXPECT_EQ(linesOf(list), (std::vector<std::string>{"a", "b", "c", "d\r", "\ne"}));
+    EXPECT_FALSE(list.endsWithLineEnd());
+}
+
+TEST(LineList, ACopySharesTheTextUntilOneOfThemChanges) {
+    LineList source("2\r\n3\r\n");
+    LineList copy;
+    copy.assign(source);
+    EXPECT_EQ(copy.text().data(), source.text().data());
+    EXPECT_EQ(copy.version(), source.version());
+    copy.append("5");
+    source.replace(0, "7");
+    EXPECT_EQ(source.text(), "7\r\n3\r\n");
+    EXPECT_EQ(copy.text(), "2\r\n3\r\n5\r\n");
+    EXPECT_NE(copy.version(), source.version());
+
+    LineList open("2\r\n3");  // an open end is copied with a line end after it
+    copy.assign(open);
+    EXPECT_EQ(copy.text(), "2\r\n3\r\n");
+    EXPECT_EQ(open.text(), "2\r\n3");
+}
+
+TEST(LineList, AppendNumbersIsAppendingEachNumber) {
+    const std::vector<std::uint32_t> numbers = {0, 7, 10, 99, 100, 65537, 999999937, 4294967295u};
+    for (const char* start : {"", "x\r\n", "x"}) {
+        LineList one(start);
+        LineList each(start);
+        EXPECT_EQ(one.appendNumbers(numbers), numbers.size());
+        for (std::uint32_t n : numbers) {
+            each.append(std::to_string(n));
+        }
+        EXPECT_EQ(one.text(), each.text());
+        EXPECT_EQ(linesOf(one), linesOf(each));
+    }
+}
+
 TEST(LineList, RemoveTakesTheLineWithItsLineEnd) {
     LineList list("1\r\n0\r\n1\r\n");
     list.remove(0);
@@ -122,9 +194,12 @@ TEST(LineList, NotifiesAppendRemoveAndADifferentTextButNotClear) {
     EXPECT_TRUE(list.setText("5\r\n"));
     EXPECT_FALSE(list.setText("5\n"));  // the same text once its line end is read
     EXPECT_EQ(changes, 4);
+    // A copy is one change, whatever the number of its lines.
     LineList source("2\r\n3\r\n5\r\n");
     list.assign(source);
-    EXPECT_EQ(changes, 7);
+    EXPECT_EQ(changes, 5);
+    list.assign(LineList());
+    EXPECT_EQ(changes, 5);
 }
 
 TEST(LineList, ReadingALineDoesNotScanAMillionLines) {

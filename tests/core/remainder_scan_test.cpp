@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace orvanta {
@@ -81,6 +82,48 @@ TEST(RemainderScan, ReadsTheOwnersNumberAtEachRun) {
     EXPECT_EQ(cyklus.run(), Outcome::Composite);
     kandidat = 5;
     EXPECT_EQ(cyklus.run(), Outcome::Prime);
+}
+
+// The outcome without the text list against the scan of the written list: outcome, counter and
+// scratch list alike, for every number up to 20,000, the edges of 32 bits and seeded random ones.
+TEST(RemainderScan, RunGivesWhatTheLiteralScanGives) {
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t n = -3; n <= 20000; ++n) {
+        numbers.push_back(n);
+    }
+    for (std::int32_t n : {-2147483647 - 1, 2147395599, 2147395600, 2147395601, 2147483646,
+                           2147483647, 999999937, 999999999, 1000014129, 1000014128}) {
+        numbers.push_back(n);
+    }
+    std::mt19937 random(1);
+    for (int k = 0; k < 150; ++k) {
+        numbers.push_back(static_cast<std::int32_t>(random() % 2147483648u));
+    }
+    std::int32_t fastNumber = 0;
+    std::int32_t literalNumber = 0;
+    RemainderScan fast(fastNumber);
+    RemainderScan literal(literalNumber);
+    for (std::int32_t n : numbers) {
+        fastNumber = literalNumber = n;
+        SCOPED_TRACE(n);
+        ASSERT_EQ(fast.run(), literal.runLiteral());
+        ASSERT_EQ(fast.Delitel, literal.Delitel);
+        ASSERT_EQ(fast.POdmocnina(), literal.POdmocninaLiteral());
+        if (n < 2000 || n > 2000000000) {
+            ASSERT_EQ(fast.VypisMemo().text(), literal.VypisMemo().text());
+        }
+    }
+}
+
+TEST(RemainderScan, TheScratchListIsThatOfTheLastRunWhenReadLater) {
+    std::int32_t number = 25;
+    RemainderScan scan(number);
+    scan.run();
+    number = 97;
+    scan.run();
+    number = 4;  // changed, not tested
+    EXPECT_EQ(scan.VypisMemo().count(), 9);
+    EXPECT_EQ(scan.VypisMemo().line(3), "2");
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ private:
 
     void start(std::string_view text, bool editable) {
         edit.reset();
+        list.setOnChange({});  // a new list takes no change event over
         list = LineList();
         list.setText(text);
         changes = 0;

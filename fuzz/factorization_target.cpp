@@ -1,0 +1,177 @@
+// Factorization over arbitrary lists against a walk written from the rules: every line in turn,
+// each divisor tried again after it divided, the leftover last, the factors above 2 checked. Over
+// a list of consecutive primes the factors also multiply back to the number.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "arith/factorization.h"
+#include "fuzz_targets.h"
+#include "text/error.h"
+#include "text/number_text.h"
+
+namespace orvanta::fuzz {
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+bool composite(std::int64_t n) {
+    for (std::int64_t d = 2; d * d <= n; ++d) {
+        if (n % d == 0) {
+            return true;
+        }
+    }
+    return n == 2;  // the scan's divisor 2 divides 2 itself
+}
+
+struct Expected {
+    std::string failure;  // empty when the walk ends
+    std::vector<std::string> factors;
+    std::string result;
+    std::string warning;
+};
+
+Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
+    Expected e;
+    std::int32_t n = 0;
+    if (!tryReadNumber(entry, n)) {
+        e.failure = notANumberMessage(entry);
+        return e;
+    }
+    if (n != 0) {
+        // An empty list reads its line 0 as the empty text.
+        const std::size_t count = std::max<std::size_t>(lines.size(), 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string line = i < lines.size() ? lines[i] : "";
+            std::int32_t d = 0;
+            if (!tryReadNumber(line, d)) {
+                e.failure = notANumberMessage(line);
+                return e;
+            }
+            if (d == 0) {
+                e.failure = "Division by zero";
+                return e;
+            }
+            while (d != 1 && d != -1 && n % d == 0) {
+                e.factors.push_back(line);
+                n /= d;
+            }
+        }
+    }
+    if (n != 1 || e.factors.empty()) {
+        e.factors.push_back(std::to_string(n));
+    }
+    std::vector<std::string> named;
+    for (std::size_t k = 0; k < e.factors.size(); ++k) {
+        e.result += (k == 0 ? "" : "*") + e.factors[k];
+        const std::int32_t value = readNumber(e.factors[k]);
+        if (value > 2 && composite(value)) {
+            e.warning += (e.warning.empty() ? "" : ", ") + e.factors[k];
+        }
+    }
+    if (!e.warning.empty()) {
+        e.warning += " není prvočíslo!";
+    }
+    if (e.result == "1") {
+        e.warning = "1 není prvočíslo!";
+    }
+    return e;
+}
+
+std::vector<std::string> consecutivePrimes(std::size_t howMany) {
+    std::vector<std::string> lines;
+    for (std::int64_t n = 2; lines.size() < howMany; ++n) {
+        if (!composite(n)) {
+            lines.push_back(std::to_string(n));
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+int factorizationTarget(const std::uint8_t* data, std::size_t size) {
+    if (size < 5) {
+        return 0;
+    }
+    // Byte 0: the list's kind; bytes 1-4: the number; the rest: the lines, separated by bytes 10.
+    const std::uint8_t kind = data[0];
+    std::int32_t number = 0;
+    for (int k = 1; k <= 4; ++k) {
+        number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) << 8 | data[k]);
+    }
+    if (kind & 1) {
+        number %= 1000000000;  // what the entry field can hold
+    }
+    std::vector<std::string> lines;
+    if (kind & 2) {
+        lines = consecutivePrimes(1 + (kind >> 2) * 13);
+    }
+    std::string rest(reinterpret_cast<const char*>(data + 5), size - 5);
+    std::size_t start = 0;
+    while (start < rest.size()) {
+        const std::size_t end = rest.find('\n', start);
+        const std::size_t stop = end == std::string::npos ? rest.size() : end;
+        if ((kind & 2) != 0 && stop > start) {
+            // Over the primes, a piece overwrites the line its first byte names.
+            const auto at = static_cast<unsigned char>(rest[start]) % lines.size();
+            lines[at] = rest.substr(start + 1, stop - start - 1);
+        } else {
+            lines.push_back(rest.substr(start, stop - start));
+        }
+        start = stop + 1;
+    }
+    LineList database;
+    for (const std::string& line : lines) {
+        if (line.find_first_of("\r\n") != std::string::npos) {
+            return 0;  // a line holds no line end
+        }
+        database.append(line);
+    }
+    const std::string entry = numberText(number);
+    const Expected expected = walk(entry, lines);
+
+    for (auto method : {Factorization::Method::Fast, Factorization::Method::FullWalk}) {
+        Factorization factorization;
+        factorization.method = method;
+        std::int32_t Cislo = 0;
+        RemainderScan otestuj(Cislo);
+        std::string failure;
+        try {
+            factorization.run(entry, database, [&](std::int32_t factor) {
+                Cislo = factor;
+                return otestuj.run();
+            });
+        } catch (const Error& error) {
+            failure = error.message();
+        }
+        require(failure == expected.failure);
+        require(factorization.RozkladMemo.count() == static_cast<int>(expected.factors.size()));
+        for (std::size_t k = 0; k < expected.factors.size(); ++k) {
+            require(factorization.RozkladMemo.line(static_cast<int>(k)) == expected.factors[k]);
+        }
+        if (failure.empty()) {
+            require(factorization.result == expected.result);
+            require(factorization.warning == expected.warning);
+        } else {
+            require(factorization.result.empty() && factorization.warning.empty());
+        }
+    }
+    // Over consecutive primes left as they are, the factors multiply back to the number.
+    if ((kind & 2) != 0 && rest.empty() && expected.failure.empty()) {
+        std::int64_t product = 1;
+        for (const std::string& factor : expected.factors) {
+            product *= readNumber(factor);
+        }
+        require(product == number || (number == 0 && expected.factors.size() == 1));
+    }
+    return 0;
+}
+
+}  // namespace orvanta::fuzz

@@ -1,0 +1,223 @@
+// Line-list operations against a plain model: a string edited by the list's rules, whose lines are
+// the pieces between CR LF pairs. Text, lines, line end, change events and versions must agree.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz_targets.h"
+#include "text/error.h"
+#include "text/line_list.h"
+
+namespace orvanta::fuzz {
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    // Short texts over a few characters, line ends frequent.
+    std::string text() {
+        static constexpr char kAlphabet[] = {'\r', '\n', '7', 'a', ' ', '\r', '\n', '0'};
+        std::string text(byte() % 7, ' ');
+        for (char& c : text) {
+            c = kAlphabet[byte() % sizeof kAlphabet];
+        }
+        return text;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+struct Piece {
+    std::size_t start;
+    std::size_t end;   // of the line's characters
+    std::size_t next;  // after its line end, or end
+};
+
+// The lines of a text: the pieces between CR LF pairs, no piece after a final CR LF.
+std::vector<Piece> pieces(const std::string& text) {
+    std::vector<Piece> lines;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
+            lines.push_back({start, k, k + 2});
+            start = k + 2;
+            ++k;
+        }
+    }
+    if (start < text.size()) {
+        lines.push_back({start, text.size(), text.size()});
+    }
+    return lines;
+}
+
+bool endsWithLineEnd(const std::string& text) {
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
+
+std::string normalized(const std::string& raw) {
+    std::string text;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        if (raw[k] == '\r' && k + 1 < raw.size() && raw[k + 1] == '\n') {
+            text += "\r\n";
+            ++k;
+        } else if (raw[k] == '\r' || raw[k] == '\n') {
+            text += "\r\n";
+        } else {
+            text += raw[k];
+        }
+    }
+    return text;
+}
+
+// The model of one list: its text and the number of change events it has raised.
+struct Model {
+    std::string text;
+    int events = 0;
+
+    void setText(const std::string& changed) {
+        if (changed != text) {
+            text = changed;
+            ++events;
+        }
+    }
+    void append(const std::string& line) {
+        text += text.empty() || endsWithLineEnd(text) ? line + "\r\n" : "\r\n" + line;
+        ++events;
+    }
+    void replace(int i, const std::string& line) {
+        const std::vector<Piece> lines = pieces(text);
+        if (i >= 0 && i < static_cast<int>(lines.size())) {
+            const Piece& piece = lines[static_cast<std::size_t>(i)];
+            setText(text.substr(0, piece.start) + line + text.substr(piece.end));
+        } else if (i == static_cast<int>(lines.size()) && (text.empty() || endsWithLineEnd(text))) {
+            setText(text + line);
+        }
+    }
+    void remove(int i) {
+        const std::vector<Piece> lines = pieces(text);
+        if (i >= 0 && i < static_cast<int>(lines.size())) {
+            const Piece& piece = lines[static_cast<std::size_t>(i)];
+            text.erase(piece.start, piece.next - piece.start);
+            ++events;
+        }
+    }
+    // A copy is one change when it copies any line.
+    void assign(const std::string& other) {
+        const std::vector<Piece> lines = pieces(other);
+        text.clear();
+        for (const Piece& piece : lines) {
+            text += other.substr(piece.start, piece.end - piece.start) + "\r\n";
+        }
+        events += lines.empty() ? 0 : 1;
+    }
+};
+
+void compare(const LineList& list, const Model& model, int events) {
+    require(list.text() == model.text);
+    require(events == model.events);
+    const std::vector<Piece> lines = pieces(model.text);
+    require(list.count() == static_cast<int>(lines.size()));
+    require(list.empty() == lines.empty());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Piece& piece = lines[i];
+        require(list.line(static_cast<int>(i)) ==
+                std::string_view(model.text).substr(piece.start, piece.end - piece.start));
+    }
+    require(list.line(-1).empty() && list.line(list.count()).empty());
+    require(list.line(list.count() + 5).empty());
+    require(list.lastLine() == list.line(list.count() - 1));
+    require(list.endsWithLineEnd() == endsWithLineEnd(model.text));
+}
+
+}  // namespace
+
+int lineListTarget(const std::uint8_t* data, std::size_t size) {
+    Input input(data, size);
+    LineList lists[2];
+    Model models[2];
+    int events[2] = {0, 0};
+    lists[0].setOnChange([&] { ++events[0]; });
+    lists[1].setOnChange([&] { ++events[1]; });
+    while (!input.done()) {
+        const std::uint8_t op = input.byte();
+        const int which = op & 1;
+        LineList& list = lists[which];
+        Model& model = models[which];
+        const std::uint64_t versionBefore = list.version();
+        const std::string textBefore(list.text());
+        // Indices around the ends matter most: count - 2 .. count + 1, and a few absolute ones.
+        auto index = [&] {
+            const std::uint8_t b = input.byte();
+            return b & 1 ? list.count() - 2 + (b >> 1) % 4 : static_cast<int>(b >> 1) % 6 - 1;
+        };
+        switch ((op >> 1) % 7) {
+            case 0: {
+                const std::string line = input.text();
+                list.append(line);
+                model.append(line);
+                break;
+            }
+            case 1: {
+                const int i = index();
+                const std::string line = input.text();
+                list.replace(i, line);
+                model.replace(i, line);
+                break;
+            }
+            case 2: {
+                const int i = index();
+                list.remove(i);
+                model.remove(i);
+                break;
+            }
+            case 3:
+                list.clear();
+                model.text.clear();
+                break;
+            case 4: {
+                const std::string raw = input.text() + input.text();
+                require(list.setText(raw) == (normalized(raw) != model.text));
+                model.setText(normalized(raw));
+                break;
+            }
+            case 5:
+                list.assign(lists[1 - which]);
+                model.assign(models[1 - which].text);
+                break;
+            case 6: {
+                std::vector<std::uint32_t> numbers(input.byte() % 4);
+                for (std::uint32_t& n : numbers) {
+                    n = input.byte() * 40000u + input.byte();
+                }
+                require(list.appendNumbers(numbers) == numbers.size());
+                for (std::uint32_t n : numbers) {
+                    model.text += model.text.empty() || endsWithLineEnd(model.text)
+                                      ? std::to_string(n) + "\r\n"
+                                      : "\r\n" + std::to_string(n);
+                }
+                model.events += numbers.empty() ? 0 : 1;
+                break;
+            }
+        }
+        compare(lists[0], models[0], events[0]);
+        compare(lists[1], models[1], events[1]);
+        // A different text never keeps the version; lists of one version hold one text.
+        require(list.text() == textBefore || list.version() != versionBefore);
+        require(lists[0].version() != lists[1].version() || lists[0].text() == lists[1].text());
+    }
+    return 0;
+}
+
+}  // namespace orvanta::fuzz

@@ -1,0 +1,290 @@
+#include "arith/primes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace orvanta {
+
+namespace {
+
+std::uint32_t powMod(std::uint64_t base, std::uint32_t exponent, std::uint32_t modulus) {
+    std::uint64_t result = 1;
+    base %= modulus;
+    while (exponent != 0) {
+        if (exponent & 1u) {
+            result = result * base % modulus;
+        }
+        base = base * base % modulus;
+        exponent >>= 1;
+    }
+    return static_cast<std::uint32_t>(result);
+}
+
+bool strongProbablePrime(std::uint32_t n, std::uint32_t base) {
+    std::uint32_t d = n - 1;
+    int twos = 0;
+    while ((d & 1u) == 0) {
+        d >>= 1;
+        ++twos;
+    }
+    std::uint64_t x = powMod(base, d, n);
+    if (x == 1 || x == n - 1) {
+        return true;
+    }
+    for (int k = 1; k < twos; ++k) {
+        x = x * x % n;
+        if (x == n - 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SmallPrimes makeSmallPrimes() {
+    constexpr std::uint32_t kLimit = 65537;
+    std::vector<bool> composite(kLimit + 1, false);
+    SmallPrimes table;
+    for (std::uint32_t n = 2; n <= kLimit; ++n) {
+        if (composite[n]) {
+            continue;
+        }
+        table.primes.push_back(n);
+        for (std::uint64_t m = std::uint64_t{n} * n; m <= kLimit; m += n) {
+            composite[m] = true;
+        }
+        // Newton's iteration doubles the correct low bits of the inverse at each step.
+        std::uint32_t inverse = n;
+        for (int step = 0; step < 5; ++step) {
+            inverse *= 2u - n * inverse;
+        }
+        table.inverses.push_back(n % 2 == 1 ? inverse : 0);
+        table.limits.push_back(n % 2 == 1 ? 0xFFFFFFFFu / n : 0);
+    }
+    return table;
+}
+
+}  // namespace
+
+bool isPrime(std::uint32_t n) {
+    if (n < 2) {
+        return false;
+    }
+    for (std::uint32_t p : {2u, 3u, 5u, 7u, 11u, 13u, 61u}) {
+        if (n % p == 0) {
+            return n == p;
+        }
+    }
+    if (n < 17 * 17) {
+        return true;
+    }
+    // These three bases decide every number below 4,759,123,141.
+    return strongProbablePrime(n, 2) && strongProbablePrime(n, 7) && strongProbablePrime(n, 61);
+}
+
+std::int32_t divisorBound(std::int32_t n) {
+    if (n < 1) {
+        return 1;
+    }
+    auto root = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
+    while (root * root > n) {
+        --root;
+    }
+    while ((root + 1) * (root + 1) <= n) {
+        ++root;
+    }
+    return static_cast<std::int32_t>(root + 1);
+}
+
+const SmallPrimes& smallPrimes() {
+    static const SmallPrimes table = makeSmallPrimes();
+    return table;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::size_t
+firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
+    const SmallPrimes& table = smallPrimes();
+    std::size_t i = first;
+    if (i == 0 && i < end) {
+        if (m % 2 == 0) {
+            return 0;
+        }
+        i = 1;
+    }
+    const std::uint32_t* inverses = table.inverses.data();
+    const std::uint32_t* limits = table.limits.data();
+    // Blocks without a divisor are passed over with one test; the compiler vectorizes the block.
+    constexpr std::size_t kBlock = 16;
+    for (; i + kBlock <= end; i += kBlock) {
+        unsigned any = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            any |= static_cast<unsigned>(m * inverses[i + k] <= limits[i + k]);
+        }
+        if (any != 0) {
+            break;
+        }
+    }
+    for (; i < end; ++i) {
+        if (m * inverses[i] <= limits[i]) {
+            return i;
+        }
+    }
+    return end;
+}
+
+std::size_t primesUpToRoot(std::uint32_t m) {
+    const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+    const std::uint32_t root =
+        static_cast<std::uint32_t>(
+            divisorBound(static_cast<std::int32_t>(std::min<std::uint32_t>(m, 0x7FFFFFFFu)))) -
+        1;
+    return static_cast<std::size_t>(std::upper_bound(primes.begin(), primes.end(), root) -
+                                    primes.begin());
+}
+
+std::size_t primeCountBound(std::uint64_t n) {
+    if (n < 17) {
+        return 6;
+    }
+    const double x = static_cast<double>(n);
+    return static_cast<std::size_t>(1.25506 * x / std::log(x)) + 1;
+}
+
+namespace {
+
+// The sieve works on odd numbers only, one bit each: bit j of a segment stands for 2 * j + 1.
+constexpr std::uint64_t kSegmentBits = std::uint64_t{1} << 18;  // 32 KiB, one level-1 cache
+// Multiples of 3, 5, 7, 11 and 13 repeat every 15015 odd numbers: a byte-aligned pattern of
+// 15015 bytes removes them with a copy.
+constexpr std::size_t kPatternBytes = 15015;
+constexpr std::uint32_t kPresieved[] = {3, 5, 7, 11, 13};
+
+const std::vector<std::uint8_t>& presievePattern() {
+    static const std::vector<std::uint8_t> pattern = [] {
+        std::vector<std::uint8_t> bytes(kPatternBytes, 0);
+        for (std::size_t j = 0; j < kPatternBytes * 8; ++j) {
+            const std::uint64_t n = 2 * j + 1;
+            bool keep = true;
+            for (std::uint32_t p : kPresieved) {
+                keep = keep && n % p != 0;
+            }
+            if (keep) {
+                bytes[j / 8] |= static_cast<std::uint8_t>(1u << (j % 8));
+            }
+        }
+        return bytes;
+    }();
+    return pattern;
+}
+
+void fillFromPattern(std::uint8_t* bits, std::size_t bytes, std::uint64_t firstByte) {
+    const std::vector<std::uint8_t>& pattern = presievePattern();
+    std::size_t offset = static_cast<std::size_t>(firstByte % kPatternBytes);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const std::size_t run = std::min(bytes - done, kPatternBytes - offset);
+        std::memcpy(bits + done, pattern.data() + offset, run);
+        done += run;
+        offset = 0;
+    }
+}
+
+inline void clearBit(std::uint8_t* bits, std::uint64_t j) {
+    bits[j >> 3] &= static_cast<std::uint8_t>(~(1u << (j & 7)));
+}
+
+inline void setBit(std::uint8_t* bits, std::uint64_t j) {
+    bits[j >> 3] |= static_cast<std::uint8_t>(1u << (j & 7));
+}
+
+}  // namespace
+
+void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
+                     const std::function<bool(std::span<const std::uint32_t>)>& sink) {
+    if (to < from || to < 2) {
+        return;
+    }
+    if (from <= 2) {
+        const std::uint32_t two = 2;
+        if (!sink(std::span<const std::uint32_t>(&two, 1))) {
+            return;
+        }
+    }
+    if (to < 3) {
+        return;
+    }
+    // Odd indices (number 2j + 1) from the first odd number >= max(from, 3) to the last <= to.
+    const std::uint64_t firstIndex = std::max<std::uint64_t>(from, 3) / 2;
+    const std::uint64_t lastIndex = (to - 1) / 2;
+    if (firstIndex > lastIndex) {
+        return;
+    }
+    const SmallPrimes& small = smallPrimes();
+    // Sieving primes from 17 on, each with the odd index of its next multiple to cross off.
+    std::vector<std::uint32_t> sievers;
+    std::vector<std::uint64_t> nextMultiple;
+    std::size_t nextSiever = 6;  // smallPrimes().primes[6] == 17
+
+    // A short range takes a short segment: small builds cost little.
+    const std::uint64_t span = (lastIndex | 63) - (firstIndex & ~std::uint64_t{63}) + 1;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(std::min(span, kSegmentBits) / 8));
+    std::vector<std::uint32_t> found;
+    for (std::uint64_t segment = firstIndex & ~std::uint64_t{63}; segment <= lastIndex;
+         segment += kSegmentBits) {
+        const std::uint64_t segmentEnd = std::min(segment + kSegmentBits, lastIndex + 1);
+        const std::uint64_t highest = 2 * (segmentEnd - 1) + 1;
+        const std::size_t bytes = static_cast<std::size_t>((segmentEnd - segment + 63) / 64 * 8);
+        std::uint8_t* seg = bits.data();
+        fillFromPattern(seg, bytes, segment / 8);
+        if (segment == 0) {
+            clearBit(seg, 0);  // 1
+            for (std::uint32_t p : kPresieved) {
+                setBit(seg, p / 2);
+            }
+        }
+        while (nextSiever < small.primes.size() &&
+               std::uint64_t{small.primes[nextSiever]} * small.primes[nextSiever] <= highest) {
+            const std::uint64_t p = small.primes[nextSiever++];
+            // The first odd multiple from p * p on that is not below this segment.
+            std::uint64_t start = p * p;
+            const std::uint64_t low = 2 * segment + 1;
+            if (start < low) {
+                start = (low + p - 1) / p * p;
+                if (start % 2 == 0) {
+                    start += p;
+                }
+            }
+            sievers.push_back(static_cast<std::uint32_t>(p));
+            nextMultiple.push_back(start / 2);
+        }
+        for (std::size_t k = 0; k < sievers.size(); ++k) {
+            const std::uint64_t p = sievers[k];
+            std::uint64_t j = nextMultiple[k];
+            for (; j < segmentEnd; j += p) {
+                clearBit(seg, j - segment);
+            }
+            nextMultiple[k] = j;
+        }
+        found.clear();
+        for (std::size_t w = 0; w < bytes / 8; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, seg + 8 * w, 8);
+            const std::uint64_t base = segment + 64 * w;
+            while (word != 0) {
+                const std::uint64_t j = base + static_cast<std::uint64_t>(__builtin_ctzll(word));
+                word &= word - 1;
+                if (j >= firstIndex && j <= lastIndex) {
+                    found.push_back(static_cast<std::uint32_t>(2 * j + 1));
+                }
+            }
+        }
+        if (!found.empty() && !sink(found)) {
+            return;
+        }
+    }
+}
+
+}  // namespace orvanta
