@@ -1,7 +1,8 @@
 // The file system seam on Windows: every system call of the file layer lives here. Names arrive in
 // UTF-8 and go to the wide (UTF-16) calls, so any name the system takes works.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>  // needs windows.h first
 
 #include <algorithm>
 #include <cstring>
@@ -253,8 +254,21 @@ bool startTemporary(State& s) {
     return false;
 }
 
+// The whole name: a replace of a relative one can fail, and the save then holds to where it began.
+std::wstring fullName(const std::string& path) {
+    const std::wstring name = wide(path);
+    const DWORD size = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (size == 0 || length == 0 || length >= size) {
+        return name;
+    }
+    full.resize(length);
+    return full;
+}
+
 void prepare(State& s) {
-    s.target = wide(s.path);
+    s.target = fullName(s.path);
     const std::size_t separator = s.target.find_last_of(L"\\/:");
     s.folder = separator == std::wstring::npos ? L"" : s.target.substr(0, separator + 1);
     const std::wstring name = s.target.substr(s.folder.size());
@@ -267,15 +281,18 @@ void prepare(State& s) {
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (s.held.valid()) {
         s.existing = true;
+        if (::GetFileType(s.held.get()) != FILE_TYPE_DISK) {
+            return;  // a pipe or a device is written in place
+        }
         BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(s.held.get(), &info)) {
             fail(Step::Create, ::GetLastError());
         }
         s.attributes = info.dwFileAttributes;
-        // A hard link, a symbolic link or junction, a pipe or a device is written in place.
+        // So are a hard link and a symbolic link or junction.
         const DWORD named = ::GetFileAttributesW(s.target.c_str());
-        if (::GetFileType(s.held.get()) == FILE_TYPE_DISK && info.nNumberOfLinks == 1 &&
-            named != INVALID_FILE_ATTRIBUTES && !(named & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (info.nNumberOfLinks == 1 && named != INVALID_FILE_ATTRIBUTES &&
+            !(named & FILE_ATTRIBUTE_REPARSE_POINT)) {
             startTemporary(s);
         }
         return;
