@@ -1,6 +1,6 @@
 # The windows: the platform layer, the four windows, the program, the help viewer, and what is
 # installed with them.
-find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets Network)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 
@@ -26,7 +26,8 @@ add_library(orvanta_platform STATIC
     src/platform/translations.cpp
     src/platform/qt_platform.cpp
 )
-target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets PRIVATE PkgConfig::CANBERRA)
+target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets Qt6::Network
+    PRIVATE PkgConfig::CANBERRA)
 set_target_properties(orvanta_platform PROPERTIES AUTOMOC ON)
 target_include_directories(orvanta_platform PUBLIC src)
 
