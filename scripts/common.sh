@@ -7,7 +7,9 @@ JOBS="$(nproc)"
 # What the program needs to build and run; the tests add theirs.
 RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev sound-theme-freedesktop
     fonts-liberation2)
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
+# The Windows build of the core and orvanta-prv: the cross compiler, GoogleTest's sources, Wine.
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64-posix googletest
+    wine wine64)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
