@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::size_t kRandomTail = 6;
 constexpr DWORD kChunk = 1 << 16;
+// What a replace keeps of the old file's attributes; read-only never gets this far.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                                  FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
 
 std::wstring wide(std::string_view text) {
     if (text.empty()) {
@@ -334,9 +338,11 @@ bool replaceTarget(State& s) {
         }
     }
     s.temporaryPath.clear();
-    // Not every file system merges the attributes; they are the old file's either way.
-    if (::GetFileAttributesW(s.target.c_str()) != s.attributes) {
-        ::SetFileAttributesW(s.target.c_str(), s.attributes);
+    // Not every file system merges the attributes: the old file's, marked changed for backups.
+    const DWORD wanted = (s.attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD now = ::GetFileAttributesW(s.target.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & kKeptAttributes) != wanted) {
+        ::SetFileAttributesW(s.target.c_str(), wanted);
     }
     Handle replaced(::CreateFileW(s.target.c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -44,14 +44,15 @@ HANDLE openElsewhere(const std::string& path, DWORD access, DWORD sharing) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-TEST(SaveTargets, ARegularFileIsReplacedKeepingItsAttributes) {
+TEST(SaveTargets, ARegularFileIsReplacedKeepingItsAttributesAndMarkedForBackup) {
     TempFolder folder;
     const std::string target = folder.put("a.prv", "old\r\n");
-    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
-    ASSERT_TRUE(::SetFileAttributesW(wide(target).c_str(), kept));
+    ASSERT_TRUE(
+        ::SetFileAttributesW(wide(target).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     saveLines(LineList("2\r\n3\r\n"), target);
     EXPECT_EQ(folder.read("a.prv"), "2\r\n3\r\n");
-    EXPECT_EQ(attributesOf(target), kept);
+    EXPECT_EQ(attributesOf(target),
+              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(folder.fileCount(), 1);
 }
 
