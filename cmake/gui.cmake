@@ -1,8 +1,11 @@
 # The windows: the platform layer, the four windows, the program, the help viewer, and what is
 # installed with them.
-find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets Network)
+# Sounds: the desktop's sound theme through libcanberra, or Windows' own PlaySound.
+if(NOT WIN32)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+endif()
 
 set(ORVANTA_WEB_ADDRESS "orvanta.example.org" CACHE STRING "The author's web address, without a scheme")
 set(ORVANTA_MAIL_ADDRESS "orvanta@example.org" CACHE STRING "The author's e-mail address")
@@ -21,7 +24,8 @@ add_library(orvanta_platform STATIC
     src/platform/qt_platform.cpp
     src/platform/end_requests.cpp
 )
-target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets PRIVATE PkgConfig::CANBERRA)
+target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets Qt6::Network
+    PRIVATE $<IF:$<BOOL:${WIN32}>,winmm,PkgConfig::CANBERRA>)
 set_target_properties(orvanta_platform PROPERTIES AUTOMOC ON)
 target_include_directories(orvanta_platform PUBLIC src)
 

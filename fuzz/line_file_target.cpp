@@ -1,7 +1,5 @@
 // The file loader: whatever the bytes, the list it gives splits like the normalized text, reloads
 // without change and is saved back byte for byte.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +9,7 @@
 
 #include "files/line_file.h"
 #include "fuzz_targets.h"
+#include "scratch.h"
 #include "text/error.h"
 
 namespace orvanta::fuzz {
@@ -21,10 +20,6 @@ void require(bool condition) {
     if (!condition) {
         std::abort();
     }
-}
-
-std::string scratchPath(const char* name) {
-    return "/tmp/orvanta-fuzz-" + std::to_string(::getpid()) + "-" + name;
 }
 
 void writeRaw(const std::string& path, const std::string& bytes) {

@@ -4,8 +4,6 @@
 //
 // Input: one byte of flags, six edges of four bytes each, the database path up to a NUL byte,
 // then the bytes of the settings file.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,6 +16,7 @@
 
 #include "files/settings.h"
 #include "fuzz_targets.h"
+#include "scratch.h"
 #include "text/error.h"
 
 namespace orvanta::fuzz {
@@ -28,10 +27,6 @@ void require(bool condition) {
     if (!condition) {
         std::abort();
     }
-}
-
-std::string scratchFolder() {
-    return (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
 }
 
 void writeRaw(const std::string& path, const std::string& bytes) {
@@ -135,8 +130,7 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
     std::string database = rest.substr(0, nul);
     std::erase_if(database, [](char c) { return c == '\r' || c == '\n'; });  // a path is one line
     const std::string file = nul == std::string::npos ? std::string() : rest.substr(nul + 1);
-    const std::string path =
-        scratchFolder() + "/orvanta-fuzz-" + std::to_string(::getpid()) + "-Dats";
+    const std::string path = scratchPath("Dats");
     writeRaw(path, file);
 
     // Start-up reads the file; a hand-over writes the path with the lines read then.

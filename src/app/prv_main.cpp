@@ -2,8 +2,11 @@
 // the database window's "Nová" followed by "Uložit jako" would.
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "arith/building.h"
+#include "files/file_system.h"
 #include "files/line_file.h"
 #include "text/error.h"
 
@@ -19,20 +22,21 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    const std::vector<std::string> arguments = orvanta::files::programArguments(argc, argv);
+    if (arguments.size() != 3) {
         std::fprintf(stderr, "usage: orvanta-prv BOUND FILE\n");
         return 2;
     }
     try {
         // Opened first, so a file that cannot be written is reported before the build.
-        orvanta::LineFileSave target(argv[2]);
+        orvanta::LineFileSave target(arguments[2]);
         orvanta::LineList database;
         orvanta::DatabaseBuilder builder(
             database, [] { return 0u; }, ".");
         builder.Kandidat = 2;
         SilentView view;
         try {
-            builder.VypisBtnClick(argv[1], view);
+            builder.VypisBtnClick(arguments[1], view);
         } catch (const orvanta::SilentAbort&) {
             // A bound of 2 or less ends the build early; what it built is still saved.
         }

@@ -6,8 +6,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanta::files {
+
+// The program's arguments in UTF-8, the encoding of every name the file layer takes.
+std::vector<std::string> programArguments(int argc, char** argv);
 
 // What went wrong, and the system's description of why.
 struct FileFault {

@@ -250,6 +250,10 @@ bool fitsInPlace(int fd, const struct stat& info, std::size_t size) {
 
 }  // namespace
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 std::string readRegularFile(const std::string& path, std::size_t limit) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -286,16 +290,6 @@ std::string readRegularFile(const std::string& path, std::size_t limit) {
         }
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
-}
-
-std::string FileSave::temporaryPrefix(std::string_view name) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a: the same name gives the same prefix
-    for (unsigned char c : name) {
-        hash = (hash ^ c) * 16777619u;
-    }
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, ".orvanta-%08x-", static_cast<unsigned>(hash));
-    return prefix;
 }
 
 struct FileSave::State {

@@ -44,17 +44,28 @@ std::size_t roomNeeded(std::string_view bytes) {
     return size + (bytes.empty() || ends ? 0 : kCopyRoom);
 }
 
+// Names are UTF-8 text, whatever the system's narrow encoding is.
+fs::path pathOf(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string nameOf(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 }  // namespace
 
 std::string fullPath(const std::string& path) {
     std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    fs::path absolute = fs::absolute(pathOf(path), error);
+    return error ? path : nameOf(absolute.lexically_normal());
 }
 
 bool fileExists(const std::string& path) {
     std::error_code error;
-    return !path.empty() && fs::exists(path, error) && !fs::is_directory(path, error);
+    const fs::path name = pathOf(path);
+    return !path.empty() && fs::exists(name, error) && !fs::is_directory(name, error);
 }
 
 bool loadLines(LineList& list, const std::string& path) {

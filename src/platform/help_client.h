@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QLocalServer;
+class QLocalSocket;
 class QProcess;
 
 namespace orvanta {
@@ -20,9 +22,17 @@ public:
     void show(int context);
 
 private:
+    void takeViewer();
+    void send(int context);
+
     QString viewerProgram_;
     QString helpFile_;
     QProcess* viewer_ = nullptr;
+    // The viewer's link to the program, a local socket (a named pipe on Windows) of this instance;
+    // the viewer ends when it closes.
+    QLocalServer* channel_ = nullptr;
+    QLocalSocket* link_ = nullptr;
+    int waiting_ = -1;  // a context asked for before the viewer had connected
 };
 
 }  // namespace orvanta

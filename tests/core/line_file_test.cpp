@@ -1,19 +1,26 @@
 #include "files/line_file.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
 
 #include "files/database_file.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 #include "text/error.h"
 
 namespace orvanta {
 namespace {
 
+using testing_support::kIsAFolder;
+using testing_support::kNoSuchFile;
+using testing_support::kNoSuchFolder;
 using testing_support::TempFolder;
 
 std::string failureOf(const std::function<void()>& action) {
@@ -67,9 +74,9 @@ TEST(LoadLines, AFileThatCannotBeOpenedNamesItsFullPathAndTheReason) {
     LineList list("2\r\n");
     testing_support::InFolder inside(folder.path());
     EXPECT_EQ(failureOf([&] { loadLines(list, "missing.prv"); }),
-              "Cannot open file \"" + folder / "missing.prv" + "\". No such file or directory");
+              "Cannot open file \"" + folder / "missing.prv" + "\". " + kNoSuchFile);
     EXPECT_EQ(failureOf([&] { loadLines(list, "folder.prv"); }),
-              "Cannot open file \"" + folder / "folder.prv" + "\". Is a directory");
+              "Cannot open file \"" + folder / "folder.prv" + "\". " + kIsAFolder);
     EXPECT_EQ(list.text(), "2\r\n");
 }
 
@@ -97,14 +104,15 @@ TEST(SaveLines, AFileThatCannotBeCreatedNamesItsFullPathAndKeepsTheOldOne) {
     std::filesystem::create_directory(folder / "taken.prv");
     testing_support::InFolder inside(folder.path());
     EXPECT_EQ(failureOf([&] { saveLines(LineList("2\r\n"), "taken.prv"); }),
-              "Cannot create file \"" + folder / "taken.prv" + "\". Is a directory");
-    EXPECT_EQ(
-        failureOf([&] { saveLines(LineList("2\r\n"), "no/such/folder.prv"); }),
-        "Cannot create file \"" + folder / "no/such/folder.prv" + "\". No such file or directory");
+              "Cannot create file \"" + folder / "taken.prv" + "\". " + kIsAFolder);
+    const std::string deep = (folder.path() / "no" / "such" / "folder.prv").string();
+    EXPECT_EQ(failureOf([&] { saveLines(LineList("2\r\n"), "no/such/folder.prv"); }),
+              "Cannot create file \"" + deep + "\". " + kNoSuchFolder);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.prv"));
     EXPECT_EQ(folder.fileCount(), 1);
 }
 
+#ifndef _WIN32  // no file size limit to stand in for a full disk
 // A disk that fills up in the middle of a save: the file size limit makes the write stop short.
 [[noreturn]] void saveWithFileSizeLimit(const LineList& list, const std::string& target) {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -133,6 +141,7 @@ TEST(SaveLinesDeathTest, AWriteThatStopsShortLeavesTheOldFileWhole) {
     EXPECT_EQ(folder.read("Dats"), old);
     EXPECT_EQ(folder.fileCount(), 1);
 }
+#endif
 
 TEST(FileExists, OnlyForFiles) {
     TempFolder folder;

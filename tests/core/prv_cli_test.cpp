@@ -1,11 +1,15 @@
 // orvanta-prv run as a user runs it.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
 
 #include "primes.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 
 namespace orvanta {
@@ -20,9 +24,15 @@ struct PrvRun {
 
 PrvRun runPrv(const std::string& arguments, const TempFolder& folder) {
     std::string errors = folder / "stderr.txt";
-    std::string command = std::string(ORVANTA_PRV) + " " + arguments + " 2>" + errors;
+    const std::string program = std::filesystem::path(ORVANTA_PRV).make_preferred().string();
+    std::string command = program + " " + arguments + " 2>" + errors;
     int status = std::system(command.c_str());
-    PrvRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read("stderr.txt")};
+#ifdef _WIN32
+    const int exitCode = status;  // the shell hands back the program's own exit code
+#else
+    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    PrvRun run{exitCode, folder.read("stderr.txt")};
     std::filesystem::remove(errors);
     return run;
 }
@@ -73,9 +83,9 @@ TEST(PrvCli, AFileThatCannotBeWrittenIsReportedBeforeTheBoundIsRead) {
     std::filesystem::create_directory(folder / "dir.prv");
     PrvRun run = runPrv("12a " + folder / "dir.prv", folder);
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(
-        run.errorOutput.find("Cannot create file \"" + folder / "dir.prv" + "\". Is a directory"),
-        std::string::npos);
+    EXPECT_NE(run.errorOutput.find("Cannot create file \"" + folder / "dir.prv" + "\". " +
+                                   testing_support::kIsAFolder),
+              std::string::npos);
     EXPECT_EQ(run.errorOutput.find("not a valid integer"), std::string::npos);
 }
 

@@ -1,0 +1,431 @@
+// The file system seam on Windows: every system call of the file layer lives here. Names arrive in
+// UTF-8 and go to the wide (UTF-16) calls, so any name the system takes works.
+#include <windows.h>
+
+#include <shellapi.h>  // needs windows.h first
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace orvanta::files {
+
+using Step = FileFault::Step;
+
+namespace {
+
+constexpr std::size_t kRandomTail = 6;
+constexpr DWORD kChunk = 1 << 16;
+// What a replace keeps of the old file's attributes; read-only never gets this far.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                                  FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+std::wstring wide(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, result.data(), length);
+    return result;
+}
+
+std::string narrow(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), length, nullptr, nullptr);
+    return result;
+}
+
+// The system's own description, in the user's language, without its closing line end.
+std::string reasonOf(DWORD error) {
+    wchar_t text[512];
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, error, 0, text, sizeof text / sizeof text[0], nullptr);
+    while (length > 0 &&
+           (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ')) {
+        --length;
+    }
+    if (length == 0) {
+        return "System error " + std::to_string(error);
+    }
+    return narrow(std::wstring_view(text, length));
+}
+
+[[noreturn]] void fail(Step step, DWORD error) {
+    throw FileFault{step, reasonOf(error)};
+}
+
+// Closes the handle on every way out.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE) {
+        if (valid()) {
+            ::CloseHandle(handle_);
+        }
+        handle_ = handle;
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+bool writeAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD portion = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kChunk));
+        DWORD put = 0;
+        if (!::WriteFile(file, bytes.data(), portion, &put, nullptr) || put == 0) {
+            return false;
+        }
+        bytes.remove_prefix(put);
+    }
+    return true;
+}
+
+std::string randomTail() {
+    static constexpr char kLetters[] =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string tail(kRandomTail, ' ');
+    for (char& letter : tail) {
+        letter = kLetters[pick(generator)];
+    }
+    return tail;
+}
+
+// A running save holds its temporary file open unshared, so only an abandoned one can go.
+void removeLeftovers(const std::wstring& folder, const std::wstring& prefix) {
+    WIN32_FIND_DATAW found{};
+    HANDLE first = ::FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+    if (first == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::vector<std::wstring> names;
+    do {
+        if (std::wcslen(found.cFileName) == prefix.size() + kRandomTail &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (::FindNextFileW(first, &found));
+    ::FindClose(first);
+    for (const std::wstring& name : names) {
+        ::DeleteFileW((folder + name).c_str());
+    }
+}
+
+// Whether `size` bytes fit in the file once it is emptied, as far as the volume tells.
+bool fitsInPlace(HANDLE file, const std::wstring& folder, std::size_t size) {
+    ULARGE_INTEGER available{};
+    LARGE_INTEGER present{};
+    if (!::GetDiskFreeSpaceExW(folder.empty() ? nullptr : folder.c_str(), &available, nullptr,
+                               nullptr) ||
+        !::GetFileSizeEx(file, &present)) {
+        return true;
+    }
+    return size <= available.QuadPart + static_cast<unsigned long long>(present.QuadPart);
+}
+
+}  // namespace
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (arguments == nullptr) {
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> result;
+    for (int k = 0; k < count; ++k) {
+        result.push_back(narrow(arguments[k]));
+    }
+    ::LocalFree(arguments);
+    return result;
+}
+
+std::string readRegularFile(const std::string& path, std::size_t limit) {
+    // Others may read the file meanwhile but not write it.
+    Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        fail(Step::Open, ::GetLastError());
+    }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        throw FileFault{Step::Open, "Not a regular file"};  // a pipe or a device such as CON
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) {
+        fail(Step::Open, ::GetLastError());
+    }
+    if (static_cast<unsigned long long>(size.QuadPart) > limit) {
+        throw FileFault{Step::TooLarge, {}};
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    std::vector<char> chunk(kChunk);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), chunk.data(), kChunk, &got, nullptr)) {
+            fail(Step::Open, ::GetLastError());
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        if (bytes.size() + got > limit) {
+            throw FileFault{Step::TooLarge, {}};
+        }
+        bytes.append(chunk.data(), got);
+    }
+}
+
+struct FileSave::State {
+    std::string path;
+    std::wstring target;
+    std::wstring folder;  // the target's folder with its closing separator, or empty
+    Handle held;          // the target, open for writing and shared with nobody
+    bool existing = false;
+    DWORD attributes = 0;  // the existing target's
+    Handle temporary;      // open while the bytes go into a temporary file
+    std::wstring temporaryPath;
+    bool created = false;  // the save made the target itself, in place
+    bool committed = false;
+};
+
+namespace {
+
+using State = FileSave::State;
+
+void dropTemporary(State& s) {
+    s.temporary.reset();
+    ::DeleteFileW(s.temporaryPath.c_str());
+    s.temporaryPath.clear();
+}
+
+void abandon(State& s) {
+    if (!s.temporaryPath.empty()) {
+        dropTemporary(s);
+    }
+    if (s.created && !s.committed) {
+        s.held.reset();
+        ::DeleteFileW(s.target.c_str());
+    }
+}
+
+// Opens or makes the target itself, as any program writing to that name would.
+void openInPlace(State& s) {
+    s.held.reset(::CreateFileW(s.target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!s.held.valid()) {
+        fail(Step::Create, ::GetLastError());
+    }
+    s.created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+// Starts a hidden temporary file beside the target; false where the folder takes none.
+bool startTemporary(State& s) {
+    const std::wstring prefix =
+        wide(FileSave::temporaryPrefix(narrow(s.target.substr(s.folder.size()))));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        s.temporaryPath = s.folder + prefix + wide(randomTail());
+        s.temporary.reset(::CreateFileW(s.temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (s.temporary.valid()) {
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            break;
+        }
+    }
+    s.temporaryPath.clear();
+    return false;
+}
+
+// The whole name: a replace of a relative one can fail, and the save then holds to where it began.
+std::wstring fullName(const std::string& path) {
+    const std::wstring name = wide(path);
+    const DWORD size = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (size == 0 || length == 0 || length >= size) {
+        return name;
+    }
+    full.resize(length);
+    return full;
+}
+
+void prepare(State& s) {
+    s.target = fullName(s.path);
+    const std::size_t separator = s.target.find_last_of(L"\\/:");
+    s.folder = separator == std::wstring::npos ? L"" : s.target.substr(0, separator + 1);
+    const std::wstring name = s.target.substr(s.folder.size());
+    if (name.empty() || name == L"." || name == L"..") {
+        openInPlace(s);
+        return;
+    }
+    removeLeftovers(s.folder, wide(FileSave::temporaryPrefix(narrow(name))));
+    s.held.reset(::CreateFileW(s.target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (s.held.valid()) {
+        s.existing = true;
+        if (::GetFileType(s.held.get()) != FILE_TYPE_DISK) {
+            return;  // a pipe or a device is written in place
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(s.held.get(), &info)) {
+            fail(Step::Create, ::GetLastError());
+        }
+        s.attributes = info.dwFileAttributes;
+        // So are a hard link and a symbolic link or junction.
+        const DWORD named = ::GetFileAttributesW(s.target.c_str());
+        if (info.nNumberOfLinks == 1 && named != INVALID_FILE_ATTRIBUTES &&
+            !(named & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            startTemporary(s);
+        }
+        return;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) {
+        fail(Step::Create, error);
+    }
+    if (!startTemporary(s)) {
+        openInPlace(s);
+    }
+}
+
+// Puts the written temporary file in the target's place; false where a new name was taken
+// meanwhile.
+bool replaceTarget(State& s) {
+    if (!s.existing) {
+        // The temporary's own hiding must not pass to the file it becomes.
+        const DWORD own = ::GetFileAttributesW(s.temporaryPath.c_str());
+        ::SetFileAttributesW(s.temporaryPath.c_str(), own & ~FILE_ATTRIBUTE_HIDDEN);
+        if (::MoveFileExW(s.temporaryPath.c_str(), s.target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        dropTemporary(s);
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            return false;
+        }
+        fail(Step::Create, error);
+    }
+    s.held.reset();  // the replace opens the target itself
+    if (!::ReplaceFileW(s.target.c_str(), s.temporaryPath.c_str(), nullptr, 0, nullptr, nullptr)) {
+        const DWORD error = ::GetLastError();
+        // Without a backup name this error means the old file is gone: the new one takes its place.
+        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+            !::MoveFileExW(s.temporaryPath.c_str(), s.target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            dropTemporary(s);
+            fail(Step::Create, error);
+        }
+    }
+    s.temporaryPath.clear();
+    // Not every file system merges the attributes: the old file's, marked changed for backups.
+    const DWORD wanted = (s.attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD now = ::GetFileAttributesW(s.target.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & kKeptAttributes) != wanted) {
+        ::SetFileAttributesW(s.target.c_str(), wanted);
+    }
+    Handle replaced(::CreateFileW(s.target.c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (replaced.valid()) {
+        ::FlushFileBuffers(replaced.get());  // the replace is done; this only hastens it to disk
+    }
+    return true;
+}
+
+bool commitReplacement(State& s, std::string_view bytes) {
+    if (!writeAll(s.temporary.get(), bytes) || !::FlushFileBuffers(s.temporary.get())) {
+        const DWORD error = ::GetLastError();
+        dropTemporary(s);
+        fail(Step::Write, error);
+    }
+    s.temporary.reset();
+    return replaceTarget(s);
+}
+
+void commitInPlace(State& s, std::string_view bytes) {
+    const HANDLE file = s.held.get();
+    if (::GetFileType(file) == FILE_TYPE_DISK) {
+        if (!fitsInPlace(file, s.folder, bytes.size())) {
+            fail(Step::Create, ERROR_DISK_FULL);  // refused while the old content is still whole
+        }
+        LARGE_INTEGER start{};
+        if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
+            fail(Step::Create, ::GetLastError());
+        }
+        s.committed = true;
+        if (!writeAll(file, bytes) || !::FlushFileBuffers(file)) {
+            fail(Step::Write, ::GetLastError());
+        }
+        return;
+    }
+    // Pipes and devices take the bytes as they come.
+    s.committed = true;
+    if (!writeAll(file, bytes)) {
+        fail(Step::Write, ::GetLastError());
+    }
+}
+
+}  // namespace
+
+FileSave::FileSave(const std::string& path) : state_(std::make_unique<State>()) {
+    state_->path = path;
+    try {
+        prepare(*state_);
+    } catch (...) {
+        abandon(*state_);
+        throw;
+    }
+}
+
+FileSave::~FileSave() {
+    abandon(*state_);
+}
+
+bool FileSave::replaces() const {
+    return state_->temporary.valid();
+}
+
+void FileSave::commit(std::string_view bytes) {
+    if (replaces()) {
+        if (commitReplacement(*state_, bytes)) {
+            state_->committed = true;
+            return;
+        }
+        // Something else took the new name meanwhile: decide afresh for what is there now.
+        auto fresh = std::make_unique<State>();
+        fresh->path = state_->path;
+        state_ = std::move(fresh);
+        prepare(*state_);
+        if (replaces()) {
+            if (!commitReplacement(*state_, bytes)) {
+                fail(Step::Create, ERROR_ALREADY_EXISTS);
+            }
+            state_->committed = true;
+            return;
+        }
+    }
+    commitInPlace(*state_, bytes);
+}
+
+}  // namespace orvanta::files

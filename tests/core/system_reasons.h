@@ -1,0 +1,34 @@
+// The system's own words for the reasons of the failures the tests provoke.
+#pragma once
+
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace orvanta::testing_support {
+
+#ifdef _WIN32
+inline std::string systemReason(DWORD error) {
+    wchar_t text[512];
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, error, 0, text, 512, nullptr);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n')) {
+        --length;
+    }
+    char utf8[1024];
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8,
+                                           sizeof utf8, nullptr, nullptr);
+    return std::string(utf8, static_cast<std::size_t>(size));
+}
+inline const std::string kNoSuchFile = systemReason(ERROR_FILE_NOT_FOUND);
+inline const std::string kNoSuchFolder = systemReason(ERROR_PATH_NOT_FOUND);
+inline const std::string kIsAFolder = systemReason(ERROR_ACCESS_DENIED);  // as Windows opens one
+#else
+inline const std::string kNoSuchFile = "No such file or directory";
+inline const std::string kNoSuchFolder = "No such file or directory";
+inline const std::string kIsAFolder = "Is a directory";
+#endif
+
+}  // namespace orvanta::testing_support
