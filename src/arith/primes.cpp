@@ -101,7 +101,8 @@ const SmallPrimes& smallPrimes() {
     return table;
 }
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// The AVX2 copy is chosen at load time through an ELF indirect function, which Windows lacks.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 std::size_t
