@@ -14,12 +14,6 @@ namespace orvanta::fuzz {
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 // Trial division by the primes up to 46,341, found once by trial division themselves.
 bool prime(std::int64_t n) {
     static const std::vector<std::int64_t> divisors = [] {

@@ -15,12 +15,6 @@ namespace orvanta::fuzz {
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 bool composite(std::int64_t n) {
     for (std::int64_t d = 2; d * d <= n; ++d) {
         if (n % d == 0) {

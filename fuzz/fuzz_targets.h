@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace orvanta::fuzz {
 
@@ -13,5 +14,12 @@ int settingsTarget(const std::uint8_t* data, std::size_t size);
 int lineListTarget(const std::uint8_t* data, std::size_t size);
 int factorizationTarget(const std::uint8_t* data, std::size_t size);
 int buildingTarget(const std::uint8_t* data, std::size_t size);
+
+// The check of every target's oracle: a broken invariant aborts, which the fuzzer reports.
+inline void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
 
 }  // namespace orvanta::fuzz

@@ -11,12 +11,6 @@ namespace orvanta::fuzz {
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 // Blanks, sign, prefix and digits taken apart with the standard library.
 std::optional<long long> expectedValue(const std::string& text) {
     std::size_t i = text.find_first_not_of(' ');

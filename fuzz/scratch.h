@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace orvanta::fuzz {
@@ -16,6 +18,16 @@ inline std::string scratchPath(const std::string& name) {
     const std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/";
 #endif
     return folder + "orvanta-fuzz-" + std::to_string(::getpid()) + "-" + name;
+}
+
+// A scratch file's bytes, written and read as they are, past the code under test.
+inline void writeRaw(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string readRaw(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace orvanta::fuzz

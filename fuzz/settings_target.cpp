@@ -23,21 +23,6 @@ namespace orvanta::fuzz {
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-void writeRaw(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string readRaw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The model: the text with CR LF line ends, taken apart and put together by the rules alone.
 std::string crlfText(const std::string& bytes) {
     std::string text;

@@ -18,19 +18,11 @@
 namespace orvanta {
 namespace {
 
+using testing_support::failureOf;
 using testing_support::kIsAFolder;
 using testing_support::kNoSuchFile;
 using testing_support::kNoSuchFolder;
 using testing_support::TempFolder;
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "no failure";
-}
 
 struct FileCase {
     const char* bytes;

@@ -31,6 +31,7 @@ namespace orvanta {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::failureOf;
 using testing_support::TempFolder;
 
 constexpr uid_t kOtherUser = 65534;
@@ -40,15 +41,6 @@ constexpr const char* kNew = "7\r\n11";
 
 bool isRoot() {
     return ::geteuid() == 0;
-}
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return "no failure";
 }
 
 std::string saveFailure(const std::string& path, std::string_view text = kNew) {

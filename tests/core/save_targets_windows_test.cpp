@@ -18,17 +18,9 @@ namespace orvanta {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::failureOf;
 using testing_support::systemReason;
 using testing_support::TempFolder;
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "no failure";
-}
 
 std::wstring wide(const std::string& path) {
     return fs::path(path).wstring();

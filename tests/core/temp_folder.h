@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
+
+#include "text/error.h"
 
 namespace orvanta::testing_support {
 
@@ -59,5 +62,15 @@ public:
 private:
     std::filesystem::path previous_;
 };
+
+// What a failing call says: its whole message, or "no failure".
+inline std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return "no failure";
+}
 
 }  // namespace orvanta::testing_support
