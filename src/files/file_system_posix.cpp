@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "text/line_list.h"
 
 namespace orvanta::files {
 
@@ -254,6 +256,23 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
+namespace {
+
+// Reads what is there, up to `size` bytes, past interruptions; 0 at the end of the file.
+ssize_t readSome(int fd, char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno != EINTR) {
+            fail(Step::Open, errno);
+        }
+    }
+}
+
+}  // namespace
+
 std::string readRegularFile(const std::string& path, std::size_t limit) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -271,25 +290,28 @@ std::string readRegularFile(const std::string& path, std::size_t limit) {
     if (static_cast<std::size_t>(info.st_size) > limit) {
         throw FileFault{Step::TooLarge, {}};
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[1 << 16];
-    for (;;) {
-        ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(Step::Open, errno);
-        }
+    // The bytes go straight into their final place, on large pages where the system has them.
+    const auto expected = static_cast<std::size_t>(info.st_size);
+    std::string bytes = reservedText(expected);
+    bytes.resize(expected);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = readSome(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got == 0) {
+            bytes.resize(filled);  // it shrank while being read
             return bytes;
         }
+        filled += static_cast<std::size_t>(got);
+    }
+    // It may have grown while being read.
+    char chunk[1 << 16];
+    while (const ssize_t got = readSome(file.get(), chunk, sizeof chunk)) {
         if (bytes.size() + static_cast<std::size_t>(got) > limit) {
-            throw FileFault{Step::TooLarge, {}};  // it grew while being read
+            throw FileFault{Step::TooLarge, {}};
         }
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
+    return bytes;
 }
 
 struct FileSave::State {

@@ -30,18 +30,10 @@ constexpr std::size_t kCopyRoom = 2;
     throw Error(LineList::kCapacityMessage);
 }
 
-// The length of the text once every lone CR or LF has become CR LF, and whether it then needs a
-// final line end.
-std::size_t roomNeeded(std::string_view bytes) {
-    std::size_t size = bytes.size();
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        if (bytes[k] == '\r' ? !(k + 1 < bytes.size() && bytes[k + 1] == '\n')
-                             : bytes[k] == '\n' && !(k > 0 && bytes[k - 1] == '\r')) {
-            ++size;
-        }
-    }
+// The room a loaded text keeps below the limit: a copy of it may need a final line end.
+std::size_t copyRoom(std::string_view bytes) {
     const bool ends = !bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n');
-    return size + (bytes.empty() || ends ? 0 : kCopyRoom);
+    return bytes.empty() || ends ? 0 : kCopyRoom;
 }
 
 // Names are UTF-8 text, whatever the system's narrow encoding is.
@@ -75,10 +67,9 @@ bool loadLines(LineList& list, const std::string& path) {
     } catch (const files::FileFault& fault) {
         rethrow(fault, path);
     }
-    if (roomNeeded(bytes) > kLoadLimit) {
-        throw Error(LineList::kCapacityMessage);
-    }
-    return list.setText(std::move(bytes));
+    static_assert(kLoadLimit == LineList::kCapacity, "the list checks the load limit");
+    const std::size_t room = copyRoom(bytes);
+    return list.setText(std::move(bytes), room);
 }
 
 LineFileSave::LineFileSave(const std::string& path) : path_(path) {

@@ -32,7 +32,8 @@ struct LineEndCount {
     std::size_t lone = 0;   // every other CR or LF
 };
 
-// One pass at memory speed, sixteen characters at a time where the processor allows.
+// One pass at memory speed, sixteen characters at a time where the processor allows. The matches
+// are summed in byte lanes (a compare gives -1 per match), which needs nothing past SSE2.
 LineEndCount countLineEnds(std::string_view text) {
     const char* bytes = text.data();
     const std::size_t size = text.size();
@@ -43,28 +44,39 @@ LineEndCount countLineEnds(std::string_view text) {
 #if defined(__SSE2__)
     const __m128i crs = _mm_set1_epi8('\r');
     const __m128i lfs = _mm_set1_epi8('\n');
-    unsigned carry = 0;  // whether the block before ended with a CR
-    for (; k + 16 <= size; k += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-        const auto crMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
-        const auto lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
-        if ((crMask | lfMask) == 0) {
-            carry = 0;
-            continue;
-        }
-        cr += static_cast<std::size_t>(__builtin_popcount(crMask));
-        lf += static_cast<std::size_t>(__builtin_popcount(lfMask));
-        pairs += static_cast<std::size_t>(__builtin_popcount(((crMask << 1) | carry) & lfMask));
-        carry = crMask >> 15;
+    const __m128i zero = _mm_setzero_si128();
+    auto total = [&](__m128i lanes) {
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    };
+    // A pair is an LF whose byte before is a CR, so the first block starts one byte in.
+    if (size > 0) {
+        cr += bytes[0] == '\r';
+        lf += bytes[0] == '\n';
+        k = 1;
     }
-    if (k < size && carry != 0 && bytes[k] == '\n') {
-        ++pairs;
+    while (k + 16 <= size) {
+        __m128i crLanes = zero;
+        __m128i lfLanes = zero;
+        __m128i pairLanes = zero;
+        for (int round = 0; round < 255 && k + 16 <= size; ++round, k += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1));
+            const __m128i isLf = _mm_cmpeq_epi8(block, lfs);
+            crLanes = _mm_sub_epi8(crLanes, _mm_cmpeq_epi8(block, crs));
+            lfLanes = _mm_sub_epi8(lfLanes, isLf);
+            pairLanes = _mm_sub_epi8(pairLanes, _mm_and_si128(isLf, _mm_cmpeq_epi8(before, crs)));
+        }
+        cr += total(crLanes);
+        lf += total(lfLanes);
+        pairs += total(pairLanes);
     }
 #endif
     for (; k < size; ++k) {
         cr += bytes[k] == '\r';
         lf += bytes[k] == '\n';
-        pairs += bytes[k] == '\r' && k + 1 < size && bytes[k + 1] == '\n';
+        pairs += bytes[k] == '\n' && k > 0 && bytes[k - 1] == '\r';
     }
     return {pairs, cr + lf - 2 * pairs};
 }
@@ -518,6 +530,10 @@ std::string reservedText(std::size_t capacity) {
     return text;
 }
 
+std::size_t normalizedSize(std::string_view text) {
+    return text.size() + countLineEnds(text).lone;
+}
+
 std::string normalizeLineEnds(std::string_view text) {
     std::string result(text);
     const LineEndCount ends = countLineEnds(result);
@@ -534,9 +550,9 @@ bool LineList::setText(std::string_view newText) {
     return setText(std::string(newText));
 }
 
-bool LineList::setText(std::string&& newText) {
+bool LineList::setText(std::string&& newText, std::size_t room) {
     const LineEndCount ends = countLineEnds(newText);
-    if (newText.size() + ends.lone > kCapacity) {
+    if (newText.size() + ends.lone + room > kCapacity) {
         throw Error(kCapacityMessage);
     }
     if (ends.lone != 0) {

@@ -69,8 +69,9 @@ public:
     // Replaces the whole text, turning every lone CR or LF into CR LF. Returns whether the text
     // changed; only a change notifies. Throws Error(kCapacityMessage) above the capacity.
     bool setText(std::string_view text);
-    // The same, taking over the given text's memory, so a loaded file is held once.
-    bool setText(std::string&& text);
+    // The same, taking over the given text's memory, so a loaded file is held once; the text must
+    // also leave `room` characters free below the capacity.
+    bool setText(std::string&& text, std::size_t room = 0);
     bool setText(const char* text) { return setText(std::string_view(text)); }
 
     // The control's change event.
@@ -112,6 +113,9 @@ private:
 // An empty text with room for `capacity` characters, on large pages where the system has them: a
 // file read into it and handed to setText is held once and faults in a fraction of the time.
 std::string reservedText(std::size_t capacity);
+
+// The size of `text` once every lone CR or LF has become CR LF.
+std::size_t normalizedSize(std::string_view text);
 
 // `text` with every CR LF kept and every other CR or LF turned into CR LF.
 std::string normalizeLineEnds(std::string_view text);

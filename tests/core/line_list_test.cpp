@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,30 @@ TEST(LineList, NotifiesAppendRemoveAndADifferentTextButNotClear) {
     EXPECT_EQ(changes, 5);
     list.assign(LineList());
     EXPECT_EQ(changes, 5);
+}
+
+// Texts long enough for the wide scan, with line ends on and across its block boundaries.
+TEST(LineList, LoneLineEndsBecomeCrLfInLongTexts) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string raw(random() % 9000, 'x');
+        for (char& c : raw) {
+            const auto pick = random() % 8;
+            c = pick == 0 ? '\r' : pick == 1 ? '\n' : static_cast<char>('0' + pick);
+        }
+        std::string expected;
+        for (std::size_t k = 0; k < raw.size(); ++k) {
+            if (raw[k] == '\r' || raw[k] == '\n') {
+                expected += "\r\n";
+                k += raw[k] == '\r' && k + 1 < raw.size() && raw[k + 1] == '\n';
+            } else {
+                expected += raw[k];
+            }
+        }
+        ASSERT_EQ(normalizeLineEnds(raw), expected);
+        ASSERT_EQ(normalizedSize(raw), expected.size());
+        ASSERT_EQ(LineList(raw).text(), expected);
+    }
 }
 
 TEST(LineList, ReadingALineDoesNotScanAMillionLines) {
