@@ -133,6 +133,27 @@ void compare(const LineList& list, const Model& model, int events) {
     require(list.line(list.count() + 5).empty());
     require(list.lastLine() == list.line(list.count() - 1));
     require(list.endsWithLineEnd() == endsWithLineEnd(model.text));
+    require(list.size() == model.text.size());
+    std::string joined;
+    for (std::string_view part : list.parts()) {
+        joined += part;
+    }
+    require(joined == model.text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        require(list.lineStart(static_cast<int>(i)) == lines[i].start);
+    }
+    require(list.lineStart(list.count()) == model.text.size());
+    // The line of an offset: the last that starts at or before it, or the next one past its end.
+    for (std::size_t offset = 0; offset <= model.text.size() + 1; ++offset) {
+        std::size_t expected = 0;
+        while (expected + 1 < lines.size() && lines[expected + 1].start <= offset) {
+            ++expected;
+        }
+        if (!lines.empty() && offset > lines[expected].end) {
+            ++expected;
+        }
+        require(list.lineAt(offset) == static_cast<int>(expected));
+    }
 }
 
 }  // namespace
@@ -156,7 +177,7 @@ int lineListTarget(const std::uint8_t* data, std::size_t size) {
             const std::uint8_t b = input.byte();
             return b & 1 ? list.count() - 2 + (b >> 1) % 4 : static_cast<int>(b >> 1) % 6 - 1;
         };
-        switch ((op >> 1) % 7) {
+        switch ((op >> 1) % 9) {
             case 0: {
                 const std::string line = input.text();
                 list.append(line);
@@ -204,6 +225,23 @@ int lineListTarget(const std::uint8_t* data, std::size_t size) {
                 model.events += numbers.empty() ? 0 : 1;
                 break;
             }
+            case 7: {
+                const std::size_t offset = input.byte() % (model.text.size() + 2);
+                const std::size_t length = input.byte() % 8;
+                const std::string replacement = input.text();
+                list.replaceText(offset, length, replacement);
+                std::string changed = model.text;
+                const std::size_t from = std::min(offset, changed.size());
+                changed.replace(from, std::min(length, changed.size() - from), replacement);
+                model.setText(changed);
+                require(list.slice(from, replacement.size()) == replacement);
+                break;
+            }
+            case 8:
+                list = lists[1 - which];  // shares the other's text, raises no event
+                model.text = models[1 - which].text;
+                require(list.version() == lists[1 - which].version());
+                break;
         }
         compare(lists[0], models[0], events[0]);
         compare(lists[1], models[1], events[1]);

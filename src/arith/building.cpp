@@ -180,13 +180,13 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
             std::optional<std::uint32_t>& extra;
             ~TakeLater() { builder.RozsireniMemo.takeLater(builder.database_, first, extra); }
         } takeLater{*this, countBefore, extra};
-        const std::size_t sizeBefore = database_.text().size();
+        const std::size_t sizeBefore = database_.size();
         sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
             const std::size_t kept = database_.appendNumbers(primes);
             // The line that the database has no room for still went to the extension list.
             if (kept < primes.size()) {
                 const auto refused = static_cast<std::int32_t>(primes[kept]);
-                const std::size_t extension = database_.text().size() - sizeBefore;
+                const std::size_t extension = database_.size() - sizeBefore;
                 if (extension + NumberChars(refused).view().size() + 2 <= LineList::kCapacity) {
                     extra = primes[kept];
                 }

@@ -37,7 +37,7 @@ inline constexpr const char* kErrorLine = "ERROR!!!";
 class ExtensionList {
 public:
     const LineList& lines() const;
-    std::string_view text() const { return lines().text(); }
+    std::string text() const { return lines().text(); }
     int count() const { return lines().count(); }
     std::string_view line(int i) const { return lines().line(i); }
     std::string_view lastLine() const { return lines().lastLine(); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,9 @@ public:
     FileSave(const FileSave&) = delete;
     FileSave& operator=(const FileSave&) = delete;
 
-    // Writes the bytes; once it returns, the file holds them. Call once.
-    void commit(std::string_view bytes);
+    // Writes the parts one after the other; once it returns, the file holds them. Call once.
+    void commit(std::span<const std::string_view> parts);
+    void commit(std::string_view bytes) { commit(std::span<const std::string_view>(&bytes, 1)); }
 
     // Whether the bytes go into a temporary file that replaces the target (else in place).
     bool replaces() const;

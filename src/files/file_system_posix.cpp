@@ -72,6 +72,23 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool writeAll(int file, std::span<const std::string_view> parts) {
+    for (std::string_view part : parts) {
+        if (!writeAll(file, part)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t totalSize(std::span<const std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) {
+        size += part.size();
+    }
+    return size;
+}
+
 // Writing into a pipe whose reader has gone raises SIGPIPE, which would end the program: the
 // signal is held back while writing, and one that the writing raised is taken away.
 class PipeSignalHeld {
@@ -466,7 +483,7 @@ bool unchanged(const State& s) {
            held.st_nlink == 1;
 }
 
-void commitReplacement(State& s, std::string_view bytes) {
+void commitReplacement(State& s, std::span<const std::string_view> bytes) {
     const int fd = s.temporary.get();
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
         const int error = errno;
@@ -484,14 +501,14 @@ void commitReplacement(State& s, std::string_view bytes) {
     ::fsync(s.at);
 }
 
-void commitInPlace(State& s, std::string_view bytes) {
+void commitInPlace(State& s, std::span<const std::string_view> bytes) {
     const int fd = s.target.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         fail(Step::Create, errno);
     }
     if (S_ISREG(info.st_mode)) {
-        if (!fitsInPlace(fd, info, bytes.size())) {
+        if (!fitsInPlace(fd, info, totalSize(bytes))) {
             fail(Step::Create, ENOSPC);  // refused while the old content is still whole
         }
         if (::ftruncate(fd, 0) != 0) {
@@ -532,7 +549,7 @@ bool FileSave::replaces() const {
     return state_->temporary.get() >= 0;
 }
 
-void FileSave::commit(std::string_view bytes) {
+void FileSave::commit(std::span<const std::string_view> bytes) {
     if (replaces() && !unchanged(*state_)) {
         // Something else took the name meanwhile: decide afresh for what is there now.
         abandon(*state_);

@@ -100,6 +100,23 @@ bool writeAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+bool writeAll(HANDLE file, std::span<const std::string_view> parts) {
+    for (std::string_view part : parts) {
+        if (!writeAll(file, part)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t totalSize(std::span<const std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) {
+        size += part.size();
+    }
+    return size;
+}
+
 std::string randomTail() {
     static constexpr char kLetters[] =
         "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -353,7 +370,7 @@ bool replaceTarget(State& s) {
     return true;
 }
 
-bool commitReplacement(State& s, std::string_view bytes) {
+bool commitReplacement(State& s, std::span<const std::string_view> bytes) {
     if (!writeAll(s.temporary.get(), bytes) || !::FlushFileBuffers(s.temporary.get())) {
         const DWORD error = ::GetLastError();
         dropTemporary(s);
@@ -363,10 +380,10 @@ bool commitReplacement(State& s, std::string_view bytes) {
     return replaceTarget(s);
 }
 
-void commitInPlace(State& s, std::string_view bytes) {
+void commitInPlace(State& s, std::span<const std::string_view> bytes) {
     const HANDLE file = s.held.get();
     if (::GetFileType(file) == FILE_TYPE_DISK) {
-        if (!fitsInPlace(file, s.folder, bytes.size())) {
+        if (!fitsInPlace(file, s.folder, totalSize(bytes))) {
             fail(Step::Create, ERROR_DISK_FULL);  // refused while the old content is still whole
         }
         LARGE_INTEGER start{};
@@ -406,7 +423,7 @@ bool FileSave::replaces() const {
     return state_->temporary.valid();
 }
 
-void FileSave::commit(std::string_view bytes) {
+void FileSave::commit(std::span<const std::string_view> bytes) {
     if (replaces()) {
         if (commitReplacement(*state_, bytes)) {
             state_->committed = true;

@@ -84,7 +84,7 @@ LineFileSave::~LineFileSave() = default;
 
 void LineFileSave::save(const LineList& list) {
     try {
-        file_->commit(list.text());
+        file_->commit(list.parts());
     } catch (const files::FileFault& fault) {
         rethrow(fault, path_);
     }

@@ -101,13 +101,12 @@ public:
     void setCursorPosition(int position) override { edit()->setCursorPosition(clamp(position)); }
 
     QString text(int start, int end) const override {
-        const std::string_view all = edit()->list().text();
         const std::size_t from = clamp(start);
         const std::size_t to = std::min(clamp(end), from + kMostAccessibleText);
-        return LineListEdit::displayText(all.substr(from, to > from ? to - from : 0));
+        return LineListEdit::displayText(edit()->list().slice(from, to > from ? to - from : 0));
     }
     int characterCount() const override {
-        return static_cast<int>(std::min<std::size_t>(edit()->list().text().size(), INT_MAX));
+        return static_cast<int>(std::min<std::size_t>(edit()->list().size(), INT_MAX));
     }
 
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
@@ -178,13 +177,13 @@ private:
         }
         if (type == QAccessible::CharBoundary) {
             *start = static_cast<int>(offset);
-            *end = static_cast<int>(std::min(list.text().size(), offset + 1));
+            *end = static_cast<int>(std::min(list.size(), offset + 1));
             return;
         }
         const int line = list.lineAt(offset);
         const std::size_t lineStart = list.lineStart(line);
         std::size_t lineEnd = lineStart + list.line(line).size();
-        if (list.text().substr(lineEnd, kLineEnd.size()) == kLineEnd) {
+        if (line < list.count() && (line + 1 < list.count() || list.endsWithLineEnd())) {
             lineEnd += kLineEnd.size();
         }
         *start = static_cast<int>(lineStart);
@@ -244,7 +243,7 @@ void LineListEdit::listChanged() {
 void LineListEdit::refresh() {
     refreshPending_ = false;
     undo_.reset();  // the list was changed by other means
-    const std::size_t size = list_.text().size();
+    const std::size_t size = list_.size();
     caret_ = startOf(lineOf(std::min(caret_, size)));
     anchor_ = caret_;
     updateScrollBars();
@@ -257,13 +256,13 @@ int LineListEdit::shownLines() const {
 }
 
 std::size_t LineListEdit::endOf(int line) const {
-    return line < list_.count() ? startOf(line) + list_.line(line).size() : list_.text().size();
+    return line < list_.count() ? startOf(line) + list_.line(line).size() : list_.size();
 }
 
 std::size_t LineListEdit::nextCharacter(std::size_t offset) const {
     const int line = lineOf(offset);
     if (offset < endOf(line)) {
-        return offset + sequenceLength(list_.text(), offset);
+        return offset + sequenceLength(list_.line(line), offset - startOf(line));
     }
     return line + 1 < shownLines() ? startOf(line + 1) : offset;
 }
@@ -274,9 +273,9 @@ std::size_t LineListEdit::previousCharacter(std::size_t offset) const {
     if (offset == start) {
         return line > 0 ? endOf(line - 1) : offset;
     }
-    const std::string_view text = list_.text();
+    const std::string_view text = list_.line(line);
     for (std::size_t length = std::min<std::size_t>(4, offset - start); length > 1; --length) {
-        if (sequenceLength(text, offset - length) == length) {
+        if (sequenceLength(text, offset - start - length) == length) {
             return offset - length;
         }
     }
@@ -311,20 +310,23 @@ int LineListEdit::firstVisibleLine() const {
 }
 
 int LineListEdit::xOf(std::size_t offset) const {
-    const std::size_t start = startOf(lineOf(offset));
+    const int line = lineOf(offset);
+    const std::size_t start = startOf(line);
     return kMargin +
-           fontMetrics().horizontalAdvance(displayText(list_.text().substr(start, offset - start)));
+           fontMetrics().horizontalAdvance(displayText(list_.line(line).substr(0, offset - start)));
 }
 
 std::size_t LineListEdit::offsetAtX(int line, int x) const {
-    std::size_t offset = startOf(line);
+    const std::size_t start = startOf(line);
+    const std::string_view text = list_.line(line);
+    std::size_t offset = start;
     const std::size_t end = endOf(line);
     int left = kMargin;
     const QFontMetrics metrics = fontMetrics();
     while (offset < end) {
-        const std::size_t next = offset + sequenceLength(list_.text(), offset);
+        const std::size_t next = offset + sequenceLength(text, offset - start);
         const int width =
-            metrics.horizontalAdvance(displayText(list_.text().substr(offset, next - offset)));
+            metrics.horizontalAdvance(displayText(text.substr(offset - start, next - offset)));
         if (x < left + width / 2) {
             break;
         }
@@ -352,14 +354,14 @@ std::size_t LineListEdit::offsetAt(QPoint point) const {
     return offsetAtX(line, point.x() + horizontalScrollBar()->value());
 }
 
-std::string_view LineListEdit::selectedText() const {
-    return list_.text().substr(selectionStart(), selectionEnd() - selectionStart());
+std::string LineListEdit::selectedText() const {
+    return list_.slice(selectionStart(), selectionEnd() - selectionStart());
 }
 
 // --- moving ------------------------------------------------------------------------------------
 
 void LineListEdit::setCursorPosition(std::size_t position, bool keepAnchor) {
-    position = std::min(position, list_.text().size());
+    position = std::min(position, list_.size());
     const int line = lineOf(position);
     moveCaret(std::clamp(position, startOf(line), endOf(line)), keepAnchor);
 }
@@ -443,7 +445,7 @@ void LineListEdit::scrollContentsBy(int, int dy) {
 // --- editing -----------------------------------------------------------------------------------
 
 void LineListEdit::edit(std::size_t offset, std::size_t length, std::string_view text) {
-    const std::string removed(list_.text().substr(offset, length));
+    const std::string removed = list_.slice(offset, length);
     if (removed == text) {
         return;
     }
@@ -525,15 +527,18 @@ void LineListEdit::deleteSelection() {
 
 void LineListEdit::selectAll() {
     anchor_ = 0;
-    moveCaret(list_.text().size(), true);
+    moveCaret(list_.size(), true);
 }
 
 void LineListEdit::selectWordAt(std::size_t offset) {
     const int line = lineOf(offset);
-    const std::string_view text = list_.text();
+    const std::size_t lineStart = startOf(line);
+    const std::string_view text = list_.line(line);
     std::size_t start = offset;
     std::size_t end = offset;
-    auto isWordByte = [&](std::size_t at) { return text[at] != ' ' && text[at] != '\t'; };
+    auto isWordByte = [&](std::size_t at) {
+        return text[at - lineStart] != ' ' && text[at - lineStart] != '\t';
+    };
     while (start > startOf(line) && isWordByte(start - 1)) {
         --start;
     }
@@ -560,7 +565,7 @@ QMenu* LineListEdit::createContextMenu(QWidget* parent) {
     item("&Paste", editable && !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
     item("Delete", editable && hasSelection(), [this] { deleteSelection(); });
     menu->addSeparator();
-    item("Select All", !list_.text().empty(), [this] { selectAll(); });
+    item("Select All", list_.size() != 0, [this] { selectAll(); });
     return menu;
 }
 
@@ -612,7 +617,7 @@ void LineListEdit::keyPressEvent(QKeyEvent* event) {
             moveCaret(control ? 0 : startOf(static_cast<int>(line)), shift);
             break;
         case Qt::Key_End:
-            moveCaret(control ? list_.text().size() : endOf(static_cast<int>(line)), shift);
+            moveCaret(control ? list_.size() : endOf(static_cast<int>(line)), shift);
             break;
         case Qt::Key_Backspace:
             if (!readOnly_) {
@@ -711,7 +716,6 @@ void LineListEdit::paintEvent(QPaintEvent*) {
     const int first = firstVisibleLine();
     const int last = std::min(shownLines(), first + linesInSight() + 1);
     const int shift = horizontalScrollBar()->value();
-    const std::string_view text = list_.text();
     for (int line = first; line < last; ++line) {
         const int top = (line - first) * height;
         const std::size_t start = startOf(line);
@@ -726,7 +730,7 @@ void LineListEdit::paintEvent(QPaintEvent*) {
                 xOf(to) - shift + (endSelected ? fontMetrics().averageCharWidth() : 0);
             painter.fillRect(QRect(left, top, right - left, height), colours.highlight());
         }
-        const QString shown = displayText(text.substr(start, end - start));
+        const QString shown = displayText(list_.line(line));
         painter.setPen(colours.color(QPalette::Text));
         painter.drawText(QPoint(kMargin - shift, top + fontMetrics().ascent()), shown);
         if (from < to) {

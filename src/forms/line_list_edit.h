@@ -38,7 +38,7 @@ public:
     bool hasSelection() const { return caret_ != anchor_; }
     std::size_t selectionStart() const { return std::min(caret_, anchor_); }
     std::size_t selectionEnd() const { return std::max(caret_, anchor_); }
-    std::string_view selectedText() const;
+    std::string selectedText() const;
     // The index of the first line in sight.
     int firstVisibleLine() const;
 

@@ -177,72 +177,14 @@ std::vector<std::uint32_t> lineStarts(std::string_view text, std::size_t lineEnd
     return starts;
 }
 
-}  // namespace
+constexpr std::size_t kSmallBlock = std::size_t{1} << 16;
 
-bool LineList::endsWithLineEnd() const {
-    std::string_view all = text();
-    return all.size() >= 2 && all.substr(all.size() - 2) == kLineEnd;
-}
-
-std::size_t LineList::lineEnd(std::size_t i) const {
-    const Store& store = *store_;
-    if (i + 1 < store.starts.size()) {
-        return store.starts[i + 1] - kLineEnd.size();
-    }
-    return endsWithLineEnd() ? store.text.size() - kLineEnd.size() : store.text.size();
-}
-
-std::string_view LineList::rawLine(std::size_t i) const {
-    std::size_t start = store_->starts[i];
-    return std::string_view(store_->text).substr(start, lineEnd(i) - start);
-}
-
-std::string_view LineList::line(int i) const {
-    if (i < 0 || i >= count()) {
-        return {};
-    }
-    return rawLine(static_cast<std::size_t>(i));
-}
-
-void LineList::checkRoom(std::size_t extra) const {
-    if (text().size() + extra > kCapacity) {
-        throw Error(kCapacityMessage);
-    }
-}
-
-LineList::Store& LineList::own() {
-    if (!store_) {
-        store_ = std::make_shared<Store>();
-    } else if (store_.use_count() > 1) {
-        auto copy = std::make_shared<Store>();
-        growTo(copy->text, store_->text.size() + 64);
-        copy->text.append(store_->text);
-        growTo(copy->starts, store_->starts.size() + 1);
-        copy->starts.insert(copy->starts.end(), store_->starts.begin(), store_->starts.end());
-        copy->version = store_->version;
-        store_ = std::move(copy);
-    }
-    return *store_;
-}
-
-void LineList::changed(Store& store) {
-    store.version = nextVersion();
-}
-
-// A line that starts at the very end of the text is no line at all.
-void LineList::dropEmptyUnterminatedTail(Store& store) {
-    if (!store.starts.empty() && store.starts.back() == store.text.size()) {
-        store.starts.pop_back();
-    }
-}
-
-void LineList::reindexFrom(Store& store, std::size_t i) {
-    std::size_t position = i < store.starts.size() ? store.starts[i] : store.text.size();
-    store.starts.resize(i);
-    std::string_view all = store.text;
-    while (position < all.size()) {
-        store.starts.push_back(static_cast<std::uint32_t>(position));
-        std::size_t end = all.find(kLineEnd, position);
+// Adds the start of every line of `text` from `position` on; lines are what CR LF pairs end, and
+// a start at the very end of the text begins no line.
+void indexLines(std::string_view text, std::size_t position, std::vector<std::uint32_t>& starts) {
+    while (position < text.size()) {
+        starts.push_back(static_cast<std::uint32_t>(position));
+        const std::size_t end = text.find(kLineEnd, position);
         if (end == std::string_view::npos) {
             break;
         }
@@ -250,25 +192,208 @@ void LineList::reindexFrom(Store& store, std::size_t i) {
     }
 }
 
-void LineList::append(std::string_view line) {
-    checkRoom(line.size() + kLineEnd.size());
-    Store& store = own();
-    const std::size_t index = store.starts.size();
-    if (store.text.empty() || endsWithLineEnd()) {
-        store.starts.push_back(static_cast<std::uint32_t>(store.text.size()));
-        store.text += line;
-        store.text += kLineEnd;
+bool endsWithCrLf(std::string_view text) {
+    return text.size() >= kLineEnd.size() && text.substr(text.size() - kLineEnd.size()) == kLineEnd;
+}
+
+}  // namespace
+
+// --- reading -----------------------------------------------------------------------------------
+
+std::size_t LineList::beginOf(const Piece& piece) {
+    const Block& block = *piece.block;
+    return piece.first < block.starts.size() ? block.starts[piece.first] : block.text.size();
+}
+
+std::size_t LineList::endOf(const Piece& piece) {
+    const Block& block = *piece.block;
+    const std::size_t next = piece.first + piece.lines;
+    return next < block.starts.size() ? block.starts[next] : block.text.size();
+}
+
+std::string_view LineList::viewOf(const Piece& piece) {
+    const std::size_t begin = beginOf(piece);
+    return std::string_view(piece.block->text).substr(begin, endOf(piece) - begin);
+}
+
+LineList::Place LineList::placeOf(std::size_t line) const {
+    const std::vector<std::size_t>& before = text_.lineBefore;
+    std::size_t p = 0;
+    if (text_.pieces.size() > 1) {
+        p = static_cast<std::size_t>(std::upper_bound(before.begin() + 1, before.end(), line) -
+                                     before.begin()) -
+            1;
+    }
+    return {p, text_.pieces[p].first + (line - before[p])};
+}
+
+std::size_t LineList::pieceAtOffset(std::size_t offset) const {
+    const std::vector<std::size_t>& before = text_.byteBefore;
+    const auto p = static_cast<std::size_t>(
+        std::upper_bound(before.begin() + 1, before.end(), offset) - before.begin());
+    return std::min(p, text_.pieces.size()) - 1;
+}
+
+std::string_view LineList::blockLine(const Piece& piece, std::size_t line) const {
+    const Block& block = *piece.block;
+    const std::size_t start = block.starts[line];
+    std::size_t end = 0;
+    if (line + 1 < block.starts.size()) {
+        end = block.starts[line + 1] - kLineEnd.size();
     } else {
-        store.text += kLineEnd;
-        if (!line.empty()) {
-            store.starts.push_back(static_cast<std::uint32_t>(store.text.size()));
-            store.text += line;
+        end = block.text.size() - (endsWithCrLf(block.text) ? kLineEnd.size() : 0);
+    }
+    return std::string_view(block.text).substr(start, end - start);
+}
+
+std::string_view LineList::line(int i) const {
+    if (i < 0 || i >= count()) {
+        return {};
+    }
+    const Place place = placeOf(static_cast<std::size_t>(i));
+    return blockLine(text_.pieces[place.piece], place.line);
+}
+
+bool LineList::endsWithLineEnd() const {
+    for (auto piece = text_.pieces.rbegin(); piece != text_.pieces.rend(); ++piece) {
+        if (piece->lines > 0) {
+            return endsWithCrLf(viewOf(*piece));
         }
     }
-    if (hasLineEnd(line)) {
-        reindexFrom(store, index);
+    return false;
+}
+
+std::vector<std::string_view> LineList::parts() const {
+    std::vector<std::string_view> parts;
+    parts.reserve(text_.pieces.size());
+    for (const Piece& piece : text_.pieces) {
+        if (piece.lines > 0) {
+            parts.push_back(viewOf(piece));
+        }
     }
-    changed(store);
+    return parts;
+}
+
+std::string LineList::text() const {
+    return slice(0, size());
+}
+
+std::string LineList::slice(std::size_t offset, std::size_t length) const {
+    offset = std::min(offset, size());
+    length = std::min(length, size() - offset);
+    std::string copy;
+    copy.reserve(length);
+    for (std::size_t p = length > 0 ? pieceAtOffset(offset) : text_.pieces.size();
+         copy.size() < length; ++p) {
+        const std::string_view part = viewOf(text_.pieces[p]);
+        const std::size_t from = offset + copy.size() - text_.byteBefore[p];
+        copy.append(part.substr(from, length - copy.size()));
+    }
+    return copy;
+}
+
+int LineList::lineAt(std::size_t offset) const {
+    if (empty()) {
+        return 0;
+    }
+    int i = count() - 1;
+    if (offset < size()) {
+        const std::size_t p = pieceAtOffset(offset);
+        const Piece& piece = text_.pieces[p];
+        const std::vector<std::uint32_t>& starts = piece.block->starts;
+        const std::size_t local = beginOf(piece) + (offset - text_.byteBefore[p]);
+        const auto first = starts.begin() + piece.first;
+        const auto after = std::upper_bound(first, first + piece.lines, local);
+        i = static_cast<int>(text_.lineBefore[p] + static_cast<std::size_t>(after - first) - 1);
+    }
+    return offset <= lineStart(i) + line(i).size() ? i : i + 1;
+}
+
+std::size_t LineList::lineStart(int i) const {
+    if (i < 0 || i >= count()) {
+        return size();
+    }
+    const Place place = placeOf(static_cast<std::size_t>(i));
+    const Piece& piece = text_.pieces[place.piece];
+    return text_.byteBefore[place.piece] + piece.block->starts[place.line] - beginOf(piece);
+}
+
+// --- changing ----------------------------------------------------------------------------------
+
+void LineList::checkRoom(std::size_t extra) const {
+    if (size() + extra > kCapacity) {
+        throw Error(kCapacityMessage);
+    }
+}
+
+void LineList::changed() {
+    text_.version = nextVersion();
+}
+
+void LineList::reindexFrom(std::size_t p) {
+    const std::size_t pieces = text_.pieces.size();
+    text_.lineBefore.resize(pieces + 1);
+    text_.byteBefore.resize(pieces + 1);
+    for (; p < pieces; ++p) {
+        const Piece& piece = text_.pieces[p];
+        text_.lineBefore[p + 1] = text_.lineBefore[p] + piece.lines;
+        text_.byteBefore[p + 1] = text_.byteBefore[p] + (endOf(piece) - beginOf(piece));
+    }
+}
+
+LineList::Block& LineList::ownTail() {
+    std::vector<Piece>& pieces = text_.pieces;
+    if (!pieces.empty()) {
+        const Piece& last = pieces.back();
+        if (last.block.use_count() == 1 && last.first + last.lines == last.block->starts.size()) {
+            return *last.block;
+        }
+    }
+    auto block = std::make_shared<Block>();
+    if (pieces.empty() || endsWithLineEnd()) {
+        pieces.push_back({std::move(block), 0, 0});
+    } else {
+        // An open last line is still to be written to: it moves into the new block.
+        Piece& last = pieces.back();
+        block->text = blockLine(last, last.first + last.lines - 1);
+        block->starts.push_back(0);
+        if (--last.lines == 0) {
+            pieces.pop_back();
+        }
+        pieces.push_back({std::move(block), 0, 1});
+    }
+    reindexFrom(pieces.size() > 1 ? pieces.size() - 2 : 0);
+    return *pieces.back().block;
+}
+
+void LineList::tailGrew(std::size_t lines) {
+    text_.pieces.back().lines += static_cast<std::uint32_t>(lines);
+    reindexFrom(text_.pieces.size() - 1);
+}
+
+void LineList::append(std::string_view line) {
+    checkRoom(line.size() + kLineEnd.size());
+    const bool open = !empty() && !endsWithLineEnd();
+    Block& block = ownTail();
+    const std::size_t linesBefore = block.starts.size();
+    std::size_t from = block.text.size();
+    if (open) {
+        block.text += kLineEnd;
+        from += kLineEnd.size();
+        block.text += line;
+    } else {
+        block.text += line;
+        block.text += kLineEnd;
+    }
+    if (!open || !line.empty()) {
+        if (hasLineEnd(line)) {
+            indexLines(block.text, from, block.starts);
+        } else {
+            block.starts.push_back(static_cast<std::uint32_t>(from));
+        }
+    }
+    tailGrew(block.starts.size() - linesBefore);
+    changed();
     notify();
 }
 
@@ -309,7 +434,7 @@ void writeDigitsBefore(char* end, std::uint32_t value) {
 // Each line costs its digits and a line end, wherever the line end goes; a line that does not
 // fit stops the appending as it would stop a single append.
 std::size_t LineList::fittingNumbers(std::span<const std::uint32_t> numbers) const {
-    std::size_t size = text().size();
+    std::size_t size = this->size();
     if (size + numbers.size() * 12 <= kCapacity) {
         return numbers.size();
     }
@@ -329,21 +454,22 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
     if (fitting == 0) {
         return 0;
     }
-    const bool open = !text().empty() && !endsWithLineEnd();
-    Store& store = own();
-    const std::size_t before = store.text.size();
+    const bool open = !empty() && !endsWithLineEnd();
+    Block& block = ownTail();
+    const std::size_t before = block.text.size();
     std::size_t bytes = 0;
     for (std::size_t k = 0; k < fitting; ++k) {
         bytes += decimalLength(numbers[k]) + kLineEnd.size();
     }
-    store.text.resize(before + bytes);
-    if (store.starts.capacity() < store.starts.size() + fitting) {
-        growTo(store.starts, std::max(store.starts.size() + fitting, 2 * store.starts.capacity()));
+    if (block.starts.capacity() < block.starts.size() + fitting) {
+        growTo(block.starts, std::max(block.starts.size() + fitting, 2 * block.starts.capacity()));
     }
-    if (store.text.capacity() < before + bytes) {
-        growTo(store.text, std::max(before + bytes, 2 * store.text.capacity()));
+    if (block.text.capacity() < before + bytes) {
+        growTo(block.text, std::max(before + bytes, 2 * block.text.capacity()));
     }
-    char* out = store.text.data() + before;
+    block.text.resize(before + bytes);
+    char* const text = block.text.data();
+    char* out = text + before;
     for (std::size_t k = 0; k < fitting; ++k) {
         const std::uint32_t number = numbers[k];
         const unsigned length = decimalLength(number);
@@ -351,7 +477,7 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
             *out++ = '\r';
             *out++ = '\n';
         }
-        store.starts.push_back(static_cast<std::uint32_t>(out - store.text.data()));
+        block.starts.push_back(static_cast<std::uint32_t>(out - text));
         writeDigitsBefore(out + length, number);
         out += length;
         if (!open) {
@@ -359,130 +485,159 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
             *out++ = '\n';
         }
     }
-    changed(store);
+    tailGrew(fitting);
+    changed();
     notify();
     return fitting;
 }
 
 void LineList::replace(int i, std::string_view line) {
     if (i >= 0 && i < count()) {
-        const std::size_t index = static_cast<std::size_t>(i);
-        if (rawLine(index) == line) {
-            return;
-        }
-        const std::size_t length = rawLine(index).size();
-        if (line.size() > length) {
-            checkRoom(line.size() - length);
-        }
-        Store& store = own();
-        const std::size_t start = store.starts[index];
-        store.text.replace(start, length, line);
-        if (hasLineEnd(line)) {
-            reindexFrom(store, index);
-        } else {
-            const auto delta =
-                static_cast<std::int64_t>(line.size()) - static_cast<std::int64_t>(length);
-            for (std::size_t k = index + 1; k < store.starts.size(); ++k) {
-                store.starts[k] = static_cast<std::uint32_t>(store.starts[k] + delta);
-            }
-            dropEmptyUnterminatedTail(store);
-        }
-        changed(store);
-        notify();
-    } else if (i == count() && (text().empty() || endsWithLineEnd()) && !line.empty()) {
-        checkRoom(line.size());
-        Store& store = own();
-        const std::size_t index = store.starts.size();
-        store.starts.push_back(static_cast<std::uint32_t>(store.text.size()));
-        store.text += line;
-        if (hasLineEnd(line)) {
-            reindexFrom(store, index);
-        }
-        changed(store);
-        notify();
+        replaceText(lineStart(i), this->line(i).size(), line);
+    } else if (i == count() && (empty() || endsWithLineEnd()) && !line.empty()) {
+        replaceText(size(), 0, line);
     }
 }
 
 void LineList::remove(int i) {
-    if (i < 0 || i >= count()) {
-        return;
+    if (i >= 0 && i < count()) {
+        const std::size_t start = lineStart(i);
+        replaceText(start, lineStart(i + 1) - start, {});
     }
-    Store& store = own();
-    const std::size_t index = static_cast<std::size_t>(i);
-    const std::size_t start = store.starts[index];
-    const std::size_t end =
-        index + 1 < store.starts.size() ? store.starts[index + 1] : store.text.size();
-    store.text.erase(start, end - start);
-    store.starts.erase(store.starts.begin() + i);
-    for (std::size_t k = index; k < store.starts.size(); ++k) {
-        store.starts[k] = static_cast<std::uint32_t>(store.starts[k] - (end - start));
-    }
-    changed(store);
-    notify();
 }
 
 void LineList::replaceText(std::size_t offset, std::size_t length, std::string_view replacement) {
-    const std::size_t size = text().size();
-    offset = std::min(offset, size);
-    length = std::min(length, size - offset);
-    const std::string_view removed = text().substr(offset, length);
-    if (removed == replacement) {
+    offset = std::min(offset, size());
+    length = std::min(length, size() - offset);
+    if (length == replacement.size() && slice(offset, length) == replacement) {
         return;
     }
     if (replacement.size() > length) {
         checkRoom(replacement.size() - length);
     }
-    const int line = lineAt(offset);
-    auto noLineEnd = [](std::string_view part) { return part.find_first_of("\r\n") == part.npos; };
-    const bool sameLines = line < count() && noLineEnd(removed) && noLineEnd(replacement);
-    Store& store = own();
-    if (sameLines) {  // within one line: the later lines only move
-        store.text.replace(offset, length, replacement);
-        const auto delta =
-            static_cast<std::int64_t>(replacement.size()) - static_cast<std::int64_t>(length);
-        for (std::size_t k = static_cast<std::size_t>(line) + 1; k < store.starts.size(); ++k) {
-            store.starts[k] = static_cast<std::uint32_t>(store.starts[k] + delta);
-        }
-        dropEmptyUnterminatedTail(store);
-    } else {
-        // Lines are found again from the one before the change on: a removed line end joins it.
-        const auto first = static_cast<std::size_t>(std::max(0, line - 1));
-        std::size_t start = first < store.starts.size() ? store.starts[first] : 0;
-        store.text.replace(offset, length, replacement);
-        store.starts.resize(std::min(store.starts.size(), first));
-        const std::string_view all = store.text;
-        while (start < all.size()) {
-            store.starts.push_back(static_cast<std::uint32_t>(start));
-            const std::size_t end = all.find(kLineEnd, start);
-            if (end == std::string_view::npos) {
-                break;
-            }
-            start = end + kLineEnd.size();
-        }
+    // The whole lines the change touches: from the line whose text or line end holds `offset` to
+    // the one that holds the end of the change.
+    int first = lineAt(offset);
+    if (first > 0 && lineStart(first) > offset) {
+        --first;
     }
-    changed(store);
+    const int last = std::min(lineAt(offset + length), count() - 1);
+    replaceLines(first, last, offset, length, replacement);
+    changed();
     notify();
 }
 
-int LineList::lineAt(std::size_t offset) const {
-    if (!store_) {
-        return 0;
+// Lines first..last (none when first is the count) give way to the same text with the change
+// made in it.
+void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t length,
+                            std::string_view replacement) {
+    const std::size_t regionStart = lineStart(first);
+    const std::size_t regionEnd = lineStart(last + 1);
+    std::string fresh = slice(regionStart, offset - regionStart);
+    fresh += replacement;
+    fresh += slice(offset + length, regionEnd - offset - length);
+    std::vector<Piece>& pieces = text_.pieces;
+    if (first >= count()) {  // only added at the end
+        Block& block = ownTail();
+        const std::size_t linesBefore = block.starts.size();
+        const std::size_t from = block.text.size();
+        block.text += fresh;
+        indexLines(block.text, from, block.starts);
+        tailGrew(block.starts.size() - linesBefore);
+        return;
     }
-    const std::vector<std::uint32_t>& starts = store_->starts;
-    const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-    if (after == starts.begin()) {
-        return 0;
+    const Place left = placeOf(static_cast<std::size_t>(first));
+    const Place right = placeOf(static_cast<std::size_t>(last));
+    Piece& piece = pieces[left.piece];
+    Block& block = *piece.block;
+    const std::size_t localStart = block.starts[left.line];
+    const std::size_t localEnd =
+        right.line + 1 < block.starts.size() ? block.starts[right.line + 1] : block.text.size();
+    const bool inPlace = left.piece == right.piece && piece.block.use_count() == 1 &&
+                         (block.text.size() <= kSmallBlock || localEnd == block.text.size());
+    if (inPlace) {
+        // Small, or the end of its block: the bytes after the lines are few to move.
+        const auto delta = static_cast<std::int64_t>(fresh.size()) -
+                           static_cast<std::int64_t>(localEnd - localStart);
+        std::vector<std::uint32_t> later(block.starts.begin() + right.line + 1, block.starts.end());
+        block.text.replace(localStart, localEnd - localStart, fresh);
+        block.starts.resize(left.line);
+        indexLines(std::string_view(block.text).substr(0, localStart + fresh.size()), localStart,
+                   block.starts);
+        for (std::uint32_t start : later) {
+            block.starts.push_back(static_cast<std::uint32_t>(start + delta));
+        }
+        const std::size_t removed = right.line + 1 - left.line;
+        const std::size_t added = block.starts.size() - left.line - later.size();
+        piece.lines = static_cast<std::uint32_t>(piece.lines + added - removed);
+        if (piece.lines == 0) {
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(left.piece));
+        }
+        reindexFrom(left.piece);
+        return;
     }
-    const int i = static_cast<int>(after - starts.begin()) - 1;
-    return offset <= lineEnd(static_cast<std::size_t>(i)) ? i : i + 1;
+    // Otherwise the lines before and after stay where they are, and the changed ones go between
+    // them in a block of their own.
+    std::vector<Piece> between;
+    const Piece& rightPiece = pieces[right.piece];
+    if (left.line > piece.first) {
+        between.push_back(
+            {piece.block, piece.first, static_cast<std::uint32_t>(left.line - piece.first)});
+    }
+    std::size_t freshAt = between.size();
+    if (!fresh.empty()) {
+        auto made = std::make_shared<Block>();
+        made->text = std::move(fresh);
+        indexLines(made->text, 0, made->starts);
+        const auto lines = static_cast<std::uint32_t>(made->starts.size());
+        between.push_back({std::move(made), 0, lines});
+    }
+    const std::size_t rightEnd = rightPiece.first + rightPiece.lines;
+    if (right.line + 1 < rightEnd) {
+        between.push_back({rightPiece.block, static_cast<std::uint32_t>(right.line + 1),
+                           static_cast<std::uint32_t>(rightEnd - right.line - 1)});
+    }
+    const std::size_t at = left.piece;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at),
+                 pieces.begin() + static_cast<std::ptrdiff_t>(right.piece + 1));
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), between.begin(), between.end());
+    reindexFrom(at);
+    if (!pieces.empty()) {
+        mergeSmallAround(std::min(at + freshAt, pieces.size() - 1));
+    }
 }
 
-std::size_t LineList::lineStart(int i) const {
-    return i >= 0 && i < count() ? store_->starts[static_cast<std::size_t>(i)] : text().size();
+// Neighbouring small pieces become one block, so that edits in one place do not scatter the text.
+void LineList::mergeSmallAround(std::size_t p) {
+    std::vector<Piece>& pieces = text_.pieces;
+    auto bytesOf = [&](std::size_t q) { return text_.byteBefore[q + 1] - text_.byteBefore[q]; };
+    std::size_t low = p;
+    std::size_t high = p + 1;
+    std::size_t bytes = bytesOf(p);
+    while (low > 0 && bytes + bytesOf(low - 1) <= kSmallBlock) {
+        bytes += bytesOf(--low);
+    }
+    while (high < pieces.size() && bytes + bytesOf(high) <= kSmallBlock) {
+        bytes += bytesOf(high++);
+    }
+    if (high - low < 2) {
+        return;
+    }
+    auto merged = std::make_shared<Block>();
+    merged->text.reserve(bytes);
+    for (std::size_t q = low; q < high; ++q) {
+        merged->text += viewOf(pieces[q]);
+    }
+    indexLines(merged->text, 0, merged->starts);
+    const auto lines = static_cast<std::uint32_t>(merged->starts.size());
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(low + 1),
+                 pieces.begin() + static_cast<std::ptrdiff_t>(high));
+    pieces[low] = {std::move(merged), 0, lines};
+    reindexFrom(low);
 }
 
 void LineList::clear() {
-    store_.reset();
+    text_ = Text{};
 }
 
 void LineList::assign(const LineList& other) {
@@ -490,26 +645,24 @@ void LineList::assign(const LineList& other) {
         clear();
         return;
     }
+    text_ = other.text_;
     if (other.endsWithLineEnd()) {
-        store_ = other.store_;
         notify();
         return;
     }
-    // Every line but the last is copied with its line end; the last gains one if it fits.
-    auto copy = std::make_shared<Store>();
-    const std::string_view source = other.text();
-    const bool lastFits = source.size() + kLineEnd.size() <= kCapacity;
+    // Every line but the last is shared with its line end; the last gains one if it fits.
+    const bool lastFits = size() + kLineEnd.size() <= kCapacity;
     if (lastFits) {
-        growTo(copy->text, source.size() + kLineEnd.size());
-        copy->text.append(source);
-        copy->text += kLineEnd;
-        copy->starts = other.store_->starts;
+        ownTail().text += kLineEnd;
+        tailGrew(0);
     } else {
-        copy->text = source.substr(0, other.store_->starts.back());
-        copy->starts.assign(other.store_->starts.begin(), other.store_->starts.end() - 1);
+        Piece& last = text_.pieces.back();
+        if (--last.lines == 0) {
+            text_.pieces.pop_back();
+        }
+        reindexFrom(text_.pieces.empty() ? 0 : text_.pieces.size() - 1);
     }
-    copy->version = nextVersion();
-    store_ = std::move(copy);
+    changed();
     if (!empty()) {
         notify();
     }
@@ -519,9 +672,9 @@ void LineList::assign(const LineList& other) {
 }
 
 void LineList::reserve(std::size_t characters, std::size_t lines) {
-    Store& store = own();
-    growTo(store.text, store.text.size() + characters);
-    growTo(store.starts, store.starts.size() + lines);
+    Block& block = ownTail();
+    growTo(block.text, block.text.size() + characters);
+    growTo(block.starts, block.starts.size() + lines);
 }
 
 std::string reservedText(std::size_t capacity) {
@@ -558,16 +711,33 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
     if (ends.lone != 0) {
         expandLoneLineEnds(newText, ends.lone);
     }
-    if (newText == text()) {
+    if (holds(newText)) {
         return false;
     }
-    store_.reset();  // the old text goes before the new one is indexed
-    auto store = std::make_shared<Store>();
-    store->starts = lineStarts(newText, ends.pairs + ends.lone);
-    store->text = std::move(newText);
-    store->version = nextVersion();
-    store_ = std::move(store);
+    text_ = Text{};  // the old text goes before the new one is indexed
+    if (!newText.empty()) {
+        auto block = std::make_shared<Block>();
+        block->starts = lineStarts(newText, ends.pairs + ends.lone);
+        block->text = std::move(newText);
+        const auto lines = static_cast<std::uint32_t>(block->starts.size());
+        text_.pieces.push_back({std::move(block), 0, lines});
+        reindexFrom(0);
+    }
+    changed();
     notify();
+    return true;
+}
+
+bool LineList::holds(std::string_view other) const {
+    if (other.size() != size()) {
+        return false;
+    }
+    for (std::string_view part : parts()) {
+        if (other.substr(0, part.size()) != part) {
+            return false;
+        }
+        other.remove_prefix(part.size());
+    }
     return true;
 }
 

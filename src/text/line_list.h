@@ -1,5 +1,10 @@
 // The line list: the container of every list of the program, held as one text whose lines are
 // separated by CR LF, with the rules of a multi-line edit control.
+//
+// The text is kept as a sequence of pieces, each a run of whole lines of a block. A loaded or built
+// list is one block; an edit puts the lines it touches into a small block of their own between
+// the untouched parts of the old one, so it costs by its own size, never by the list's. Copies
+// share blocks: a block is changed in place only while one piece of one list holds it.
 #pragma once
 
 #include <cstddef>
@@ -22,21 +27,30 @@ public:
     LineList() = default;
     explicit LineList(std::string_view text) { setText(text); }
     // A copy shares the other's text until one of them changes; the change event is not copied.
-    LineList(const LineList& other) : store_(other.store_) {}
+    LineList(const LineList& other) : text_(other.text_) {}
     LineList& operator=(const LineList& other) {
-        store_ = other.store_;
+        text_ = other.text_;
         return *this;
     }
 
     // Lines, not counting an empty last line.
-    int count() const { return store_ ? static_cast<int>(store_->starts.size()) : 0; }
+    int count() const { return static_cast<int>(text_.lineBefore.back()); }
     bool empty() const { return count() == 0; }
     // Line i for 0 <= i < count, the empty text for every other index.
     std::string_view line(int i) const;
     // The line at count - 1, empty for an empty list.
     std::string_view lastLine() const { return line(count() - 1); }
-    std::string_view text() const { return store_ ? std::string_view(store_->text) : ""; }
+    // Characters of the whole text, line ends included.
+    std::size_t size() const { return text_.byteBefore.back(); }
+    // A copy of the whole text; readers of a large list walk parts() instead.
+    std::string text() const;
+    // A copy of `length` characters from `offset`, both taken as far as the text goes.
+    std::string slice(std::size_t offset, std::size_t length) const;
+    // The text as consecutive runs in order; empty for an empty list.
+    std::vector<std::string_view> parts() const;
     bool endsWithLineEnd() const;
+    // Whether the text is exactly `other`.
+    bool holds(std::string_view other) const;
 
     // Makes `line` line number count (an empty line after a text without a final line end only
     // supplies that line end, as in the control). Notifies.
@@ -51,10 +65,10 @@ public:
     void replace(int i, std::string_view line);
     // Removes line i with its line end; other indices do nothing. Notifies when it removes a line.
     void remove(int i);
-    // Replaces `length` characters of the text from `offset` by `replacement`, whose line ends
-    // must be CR LF, as one change: the rest of the text keeps its bytes. Offsets past the end are
-    // taken as the end. Notifies when the text changed; throws Error(kCapacityMessage) above the
-    // capacity.
+    // Replaces `length` characters of the text from `offset` by `replacement`, as one change: the
+    // rest of the text keeps its bytes, and lines are what CR LF pairs separate. Offsets past the
+    // end are taken as the end. Notifies when the text changed; throws Error(kCapacityMessage)
+    // above the capacity.
     void replaceText(std::size_t offset, std::size_t length, std::string_view replacement);
     // The line that holds the character at `offset`, or the count where the offset is past the
     // last line's end.
@@ -82,23 +96,48 @@ public:
 
     // Differs whenever the text differs: a change gives the list a value no list had before, a
     // copy takes the other's. Readers keep what they derived from a text under this key.
-    std::uint64_t version() const { return store_ ? store_->version : 0; }
+    std::uint64_t version() const { return text_.version; }
+
+    // Pieces in the list; a measure of how scattered its edits have left it.
+    std::size_t pieceCount() const { return text_.pieces.size(); }
 
 private:
-    struct Store {
+    struct Block {
         std::string text;
-        std::vector<std::uint32_t> starts;  // offset of each line's first character in the text
+        std::vector<std::uint32_t> starts;  // where each of its lines begins in `text`
+    };
+    // Lines [first, first + lines) of a block. Every piece but the last ends with CR LF.
+    struct Piece {
+        std::shared_ptr<Block> block;
+        std::uint32_t first = 0;
+        std::uint32_t lines = 0;
+    };
+    struct Text {
+        std::vector<Piece> pieces;
+        std::vector<std::size_t> lineBefore{0};  // lines before each piece, and in all
+        std::vector<std::size_t> byteBefore{0};  // characters before each piece, and in all
         std::uint64_t version = 0;
     };
+    struct Place {
+        std::size_t piece;
+        std::size_t line;  // in the piece's block
+    };
 
-    std::string_view rawLine(std::size_t i) const;
-    std::size_t lineEnd(std::size_t i) const;
-    // The text to change in place: a shared text is copied first.
-    Store& own();
-    void changed(Store& store);
-    void dropEmptyUnterminatedTail(Store& store);
-    // Line starts again from line i on, after line ends were written inside a line's text.
-    void reindexFrom(Store& store, std::size_t i);
+    static std::size_t beginOf(const Piece& piece);
+    static std::size_t endOf(const Piece& piece);
+    static std::string_view viewOf(const Piece& piece);
+    Place placeOf(std::size_t line) const;
+    std::size_t pieceAtOffset(std::size_t offset) const;
+    std::string_view blockLine(const Piece& piece, std::size_t line) const;
+    // Counts and sizes again from piece p on.
+    void reindexFrom(std::size_t p);
+    // The last piece made the whole rest of a block only this list holds, for writing at the end.
+    Block& ownTail();
+    void tailGrew(std::size_t lines);
+    void replaceLines(int first, int last, std::size_t offset, std::size_t length,
+                      std::string_view replacement);
+    void mergeSmallAround(std::size_t p);
+    void changed();
     void checkRoom(std::size_t extra) const;
     void notify() const {
         if (onChange_) {
@@ -106,7 +145,7 @@ private:
         }
     }
 
-    std::shared_ptr<Store> store_;
+    Text text_;
     std::function<void()> onChange_;
 };
 

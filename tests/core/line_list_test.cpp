@@ -127,7 +127,7 @@ TEST(LineList, ACopySharesTheTextUntilOneOfThemChanges) {
     LineList source("2\r\n3\r\n");
     LineList copy;
     copy.assign(source);
-    EXPECT_EQ(copy.text().data(), source.text().data());
+    EXPECT_EQ(copy.parts().at(0).data(), source.parts().at(0).data());
     EXPECT_EQ(copy.version(), source.version());
     copy.append("5");
     source.replace(0, "7");
@@ -225,6 +225,79 @@ TEST(LineList, LoneLineEndsBecomeCrLfInLongTexts) {
         ASSERT_EQ(normalizedSize(raw), expected.size());
         ASSERT_EQ(LineList(raw).text(), expected);
     }
+}
+
+// The lines of a text as the list sees them: what CR LF pairs separate, no line after a final one.
+std::vector<std::string> crLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
+    return lines;
+}
+
+// Edits anywhere in a list far larger than one small block, some of them while a copy shares its
+// text, against the same edits on a plain string.
+TEST(LineList, EditsOfALargeSharedListKeepEveryOtherByte) {
+    std::mt19937 random(11);
+    std::string model;
+    for (int i = 0; i < 50000; ++i) {
+        model += std::to_string(random() % 1000000) + "\r\n";
+    }
+    LineList list(model);
+    LineList copy;
+    std::string copied;
+    static constexpr const char* kReplacements[] = {"",         "7",  "\r\n", "12\r\n34",
+                                                    "\xff\x80", "\r", "\n"};
+    for (int round = 0; round < 600; ++round) {
+        if (round % 100 == 0) {
+            copy = list;  // blocks shared again: the next edits must not write into them
+            copied = model;
+        }
+        const std::size_t offset = random() % (model.size() + 1);
+        const std::size_t length = random() % 4 == 0 ? random() % 5000 : random() % 4;
+        const std::string replacement = kReplacements[random() % std::size(kReplacements)];
+        list.replaceText(offset, length, replacement);
+        model.replace(offset, std::min(length, model.size() - offset), replacement);
+        ASSERT_EQ(list.size(), model.size());
+        const std::size_t probe = random() % (model.size() + 1);
+        ASSERT_EQ(list.slice(probe, 40), model.substr(probe, 40));
+    }
+    EXPECT_EQ(list.text(), model);
+    EXPECT_EQ(copy.text(), copied);
+    const std::vector<std::string> lines = crLfLines(model);
+    ASSERT_EQ(list.count(), static_cast<int>(lines.size()));
+    std::size_t start = 0;
+    for (int i = 0; i < list.count(); ++i) {
+        ASSERT_EQ(list.line(i), lines[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(list.lineStart(i), start);
+        ASSERT_EQ(list.lineAt(start), i);
+        start += lines[static_cast<std::size_t>(i)].size() + 2;
+    }
+}
+
+// Typing in one place keeps the text in a few pieces, and so its lines a short search away.
+TEST(LineList, TypingInOnePlaceDoesNotScatterTheText) {
+    std::string model;
+    for (int i = 0; i < 100000; ++i) {
+        model += std::to_string(i) + "\r\n";
+    }
+    LineList list(model);
+    std::size_t at = list.lineStart(60000) + 2;
+    for (int key = 0; key < 2000; ++key) {
+        list.replaceText(at, 0, key % 10 == 9 ? "\r\n" : "5");
+        at += key % 10 == 9 ? 2 : 1;
+    }
+    EXPECT_LE(list.pieceCount(), 3u);
+    EXPECT_EQ(list.line(60000), "60555555555");
+    EXPECT_EQ(list.line(60199), "555555555");
+    EXPECT_EQ(list.line(60200), "000");
+    EXPECT_EQ(list.line(60201), "60001");
+    EXPECT_EQ(list.line(list.count() - 1), "99999");
 }
 
 TEST(LineList, ReadingALineDoesNotScanAMillionLines) {
