@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -46,6 +47,45 @@ std::size_t sequenceLength(std::string_view bytes, std::size_t at) {
     }
     return length;
 }
+
+// Copied text, made only when someone asks for it. The list's copy shares its blocks, so copying
+// even the whole database costs nothing until it is pasted, and later edits do not reach it.
+class CopiedText : public QMimeData {
+public:
+    CopiedText(const LineList& list, std::size_t offset, std::size_t length)
+        : list_(list), offset_(offset), length_(length) {}
+
+    QStringList formats() const override { return {kPlainText}; }
+    bool hasFormat(const QString& format) const override { return format == kPlainText; }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (format != kPlainText) {
+            return {};
+        }
+        // Run by run, so the bytes are never held twice; runs end at line ends, which no
+        // character crosses.
+        QString text;
+        text.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
+        const std::size_t end = offset_ + length_;
+        std::size_t at = 0;
+        for (std::string_view part : list_.parts()) {
+            const std::size_t from = std::max(at, offset_);
+            const std::size_t to = std::min(at + part.size(), end);
+            if (from < to) {
+                text += LineListEdit::displayText(part.substr(from - at, to - from));
+            }
+            at += part.size();
+        }
+        return text;
+    }
+
+private:
+    static inline const QString kPlainText = QStringLiteral("text/plain");
+    LineList list_;
+    std::size_t offset_;
+    std::size_t length_;
+};
 
 // Text from the clipboard or a screen reader, with every line end made CR LF.
 std::string listBytes(const QString& text) {
@@ -286,8 +326,17 @@ QString LineListEdit::displayText(std::string_view bytes) {
     QString shown;
     shown.reserve(static_cast<qsizetype>(bytes.size()));
     for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t plain = at;
+        while (plain < bytes.size() && static_cast<unsigned char>(bytes[plain]) < 0x80) {
+            ++plain;
+        }
+        if (plain > at) {
+            shown += QLatin1StringView(bytes.data() + at, static_cast<qsizetype>(plain - at));
+            at = plain;
+            continue;
+        }
         const std::size_t length = sequenceLength(bytes, at);
-        if (length == 1 && static_cast<unsigned char>(bytes[at]) >= 0x80) {
+        if (length == 1) {
             shown += QChar::ReplacementCharacter;
         } else {
             shown += QString::fromUtf8(bytes.data() + at, static_cast<qsizetype>(length));
@@ -511,7 +560,8 @@ void LineListEdit::cut() {
 
 void LineListEdit::copy() const {
     if (hasSelection()) {
-        QApplication::clipboard()->setText(displayText(selectedText()));
+        QApplication::clipboard()->setMimeData(
+            new CopiedText(list_, selectionStart(), selectionEnd() - selectionStart()));
     }
 }
 
@@ -562,7 +612,8 @@ QMenu* LineListEdit::createContextMenu(QWidget* parent) {
     menu->addSeparator();
     item("Cu&t", editable && hasSelection(), [this] { cut(); });
     item("&Copy", hasSelection(), [this] { copy(); });
-    item("&Paste", editable && !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    item("&Paste", editable && clipboard != nullptr && clipboard->hasText(), [this] { paste(); });
     item("Delete", editable && hasSelection(), [this] { deleteSelection(); });
     menu->addSeparator();
     item("Select All", list_.size() != 0, [this] { selectAll(); });

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -241,6 +242,25 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2\r\n3\r\n5"));
         edit->cut();  // read-only: nothing is cut
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5"));
+    }
+
+    // The clipboard holds what was copied, whatever happens to the list after, also when the list
+    // is cleared or its control is gone.
+    void copiedTextStaysAsItWasCopied() {
+        start(
+            "2\r\n\xff"
+            "3\r\n5",
+            true);
+        edit->setCursorPosition(3);
+        edit->setCursorPosition(9, true);
+        edit->copy();
+        press(edit.get(), "7");
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n7"));
+        list.clear();
+        edit.reset();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString(QChar::ReplacementCharacter) + "3\r\n5");
+        QVERIFY(QApplication::clipboard()->mimeData()->hasText());
     }
 
     void theMouseSetsTheCaretAndSelects() {
