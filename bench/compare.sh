@@ -34,3 +34,8 @@ echo "== The windows: start-up with the database to 999,999,999, the window's bu
 ORVANTA_BENCH_DATABASE="$WORK/orvanta-999999999.prv" "$BIN/bench/gui_bench" \
     --benchmark_filter='StartWithDatabase'
 "$BIN/bench/gui_bench" --benchmark_filter='BuildSaveHandOverFactorize'
+
+echo "== Hand editing: the list control with the database to 999,999,999, and beside a plain text edit"
+ORVANTA_BENCH_DATABASE="$WORK/orvanta-999999999.prv" "$BIN/bench/list_edit_bench" \
+    --benchmark_filter='HandEdit'
+"$BIN/bench/list_edit_bench" --benchmark_filter='Switch|Keystroke'

@@ -1,12 +1,23 @@
 // The database list's edit control beside a QPlainTextEdit holding the same text: switching to
 // hand editing, and a typed digit reaching the screen, in the middle of a list of N primes.
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
+#include "files/line_file.h"
 #include "forms/line_list_edit.h"
 #include "forms/numeric_entry.h"
 #include "forms/style.h"
@@ -57,6 +68,140 @@ void ListEditKeystrokeInTheMiddle(benchmark::State& state) {
     }
 }
 BENCHMARK(ListEditKeystrokeInTheMiddle)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+double peakMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+double millisecondsOf(const std::function<void()>& action) {
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Whether `saved` is `original` with a "7" before each of the sorted offsets, read a block at a
+// time so that neither file is held whole.
+bool savedWithInsertions(const std::string& original, const std::string& saved,
+                         const std::vector<std::size_t>& offsets) {
+    std::ifstream from(original, std::ios::binary);
+    std::ifstream to(saved, std::ios::binary);
+    std::vector<char> expected(1 << 20);
+    std::vector<char> actual(1 << 20);
+    std::size_t at = 0;
+    std::size_t next = 0;
+    for (;;) {
+        const std::size_t until = next < offsets.size() ? offsets[next] : SIZE_MAX;
+        const auto want =
+            static_cast<std::streamsize>(std::min<std::size_t>(expected.size(), until - at));
+        from.read(expected.data(), want);
+        const std::streamsize got = from.gcount();
+        to.read(actual.data(), got);
+        if (to.gcount() != got ||
+            !std::equal(expected.begin(), expected.begin() + got, actual.begin())) {
+            return false;
+        }
+        at += static_cast<std::size_t>(got);
+        if (at == until) {
+            char digit = 0;
+            if (!to.get(digit) || digit != '7') {
+                return false;
+            }
+            ++next;
+            continue;
+        }
+        if (got < want || got == 0) {
+            break;
+        }
+    }
+    char extra = 0;
+    return next == offsets.size() && !to.get(extra);
+}
+
+// Hand editing of the database named by ORVANTA_BENCH_DATABASE (made for the largest bound):
+// switching to editing, a digit typed far from the last one, Ctrl+End, dragging the scroll bar to
+// the end, selecting all and copying, and a save checked byte for byte. The figures are counters;
+// the iteration's time is the whole session.
+void HandEditTheDatabase(benchmark::State& state) {
+    const char* database = std::getenv("ORVANTA_BENCH_DATABASE");
+    if (database == nullptr) {
+        state.SkipWithError("ORVANTA_BENCH_DATABASE names no database file");
+        return;
+    }
+    const std::string saved = std::filesystem::temp_directory_path() / "orvanta-bench-edited.prv";
+    for (auto _ : state) {
+        LineList list;
+        loadLines(list, database);
+        LineListEdit edit(list);
+        edit.setKeyPressHandler([](KeyChar& key) { numericKeyFilter(key); });
+        edit.resize(289, 358);
+        edit.show();
+        benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&edit));
+        edit.setFocus();
+        state.counters["switch_ms"] = millisecondsOf([&] {
+            edit.setReadOnly(false);
+            edit.viewport()->repaint();
+        });
+        // Each digit goes far from the one before, at the start of a line of the file as it was.
+        const LineList original = list;
+        std::vector<std::size_t> offsets;
+        double slowest = 0;
+        for (double where : {0.999, 0.0, 0.5, 0.25, 0.75, 1.0}) {
+            const int line = static_cast<int>(where * (original.count() - 1));
+            const std::size_t before = original.lineStart(line);
+            const auto earlier = std::count_if(offsets.begin(), offsets.end(),
+                                               [&](std::size_t o) { return o < before; });
+            edit.setCursorPosition(before + static_cast<std::size_t>(earlier));
+            slowest = std::max(slowest, millisecondsOf([&] {
+                                   QTest::keyClick(&edit, Qt::Key_7);
+                                   edit.viewport()->repaint();
+                               }));
+            offsets.push_back(before);
+        }
+        std::sort(offsets.begin(), offsets.end());
+        state.counters["slowest_keystroke_ms"] = slowest;
+        state.counters["ctrl_end_ms"] = millisecondsOf([&] {
+            QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+            edit.viewport()->repaint();
+        });
+        state.counters["at_end"] = edit.cursorPosition() == list.size() ? 1 : 0;
+        QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+        QScrollBar* bar = edit.verticalScrollBar();
+        const int x = bar->width() / 2;
+        const int top = bar->width() + 3;  // just inside the slider, below the up arrow
+        state.counters["scrollbar_drag_ms"] = millisecondsOf([&] {
+            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(x, top));
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, bar->height() + 50),
+                             bar->mapToGlobal(QPointF(x, bar->height() + 50)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(x, bar->height() + 50));
+            edit.viewport()->repaint();
+        });
+        state.counters["scrolled_to_end"] = bar->value() == bar->maximum() ? 1 : 0;
+        state.counters["select_all_copy_ms"] = millisecondsOf([&] {
+            edit.selectAll();  // as the context menu's "Select All"
+            QTest::keyClick(&edit, Qt::Key_Insert, Qt::ControlModifier);
+        });
+        state.counters["save_ms"] = millisecondsOf([&] { saveLines(list, saved); });
+        state.counters["peak_MiB"] = peakMemoryMiB();
+        state.counters["saved_right"] = savedWithInsertions(database, saved, offsets) ? 1 : 0;
+        state.counters["pieces"] = static_cast<double>(list.pieceCount());
+        state.counters["copied_characters"] =
+            static_cast<double>(QApplication::clipboard()->mimeData()->text().size());
+    }
+    std::filesystem::remove(saved);
+    state.counters["file_MiB"] =
+        static_cast<double>(std::filesystem::file_size(database)) / (1024.0 * 1024.0);
+}
+BENCHMARK(HandEditTheDatabase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The control the list used before: the whole text in a QPlainTextEdit.
 void PlainTextEditSwitchToEditing(benchmark::State& state) {
