@@ -25,6 +25,10 @@ struct FileFault {
 // is not a regular file is refused before it is read. Throws FileFault (Open or TooLarge).
 std::string readRegularFile(const std::string& path, std::size_t limit);
 
+// Whether the regular file holds exactly the parts one after the other, read a block at a time.
+// Faults as readRegularFile.
+bool fileHolds(const std::string& path, std::size_t limit, std::span<const std::string_view> parts);
+
 // A save of one file, opened before its bytes are known so that a target that cannot be written
 // is reported before the work that makes them. Per target:
 // - a regular file with one link in a folder that takes a file beside it is replaced: the bytes go

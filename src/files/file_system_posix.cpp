@@ -42,6 +42,7 @@ public:
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     int get() const { return fd_; }
     void reset(int fd = -1) {
         if (fd_ >= 0) {
@@ -288,9 +289,8 @@ ssize_t readSome(int fd, char* into, std::size_t size) {
     }
 }
 
-}  // namespace
-
-std::string readRegularFile(const std::string& path, std::size_t limit) {
+// The regular file open for reading, and its size, which is at most `limit`.
+Descriptor openRegular(const std::string& path, std::size_t limit, std::size_t& size) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         fail(Step::Open, errno);
@@ -307,8 +307,39 @@ std::string readRegularFile(const std::string& path, std::size_t limit) {
     if (static_cast<std::size_t>(info.st_size) > limit) {
         throw FileFault{Step::TooLarge, {}};
     }
+    size = static_cast<std::size_t>(info.st_size);
+    return file;
+}
+
+}  // namespace
+
+bool fileHolds(const std::string& path, std::size_t limit,
+               std::span<const std::string_view> parts) {
+    std::size_t size = 0;
+    const Descriptor file = openRegular(path, limit, size);
+    if (size != totalSize(parts)) {
+        return false;
+    }
+    std::vector<char> chunk(std::size_t{1} << 20);
+    for (std::string_view part : parts) {
+        while (!part.empty()) {
+            const ssize_t got =
+                readSome(file.get(), chunk.data(), std::min(chunk.size(), part.size()));
+            const auto length = static_cast<std::size_t>(got);
+            if (got == 0 || part.substr(0, length) != std::string_view(chunk.data(), length)) {
+                return false;
+            }
+            part.remove_prefix(length);
+        }
+    }
+    char more = 0;
+    return readSome(file.get(), &more, 1) == 0;
+}
+
+std::string readRegularFile(const std::string& path, std::size_t limit) {
+    std::size_t expected = 0;
+    const Descriptor file = openRegular(path, limit, expected);
     // The bytes go straight into their final place, on large pages where the system has them.
-    const auto expected = static_cast<std::size_t>(info.st_size);
     std::string bytes = reservedText(expected);
     bytes.resize(expected);
     std::size_t filled = 0;

@@ -212,6 +212,19 @@ std::string readRegularFile(const std::string& path, std::size_t limit) {
     }
 }
 
+bool fileHolds(const std::string& path, std::size_t limit,
+               std::span<const std::string_view> parts) {
+    const std::string bytes = readRegularFile(path, limit);
+    std::string_view rest = bytes;
+    for (std::string_view part : parts) {
+        if (rest.substr(0, part.size()) != part) {
+            return false;
+        }
+        rest.remove_prefix(part.size());
+    }
+    return rest.empty();
+}
+
 struct FileSave::State {
     std::string path;
     std::wstring target;

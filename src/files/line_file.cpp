@@ -60,9 +60,27 @@ bool fileExists(const std::string& path) {
     return !path.empty() && fs::exists(name, error) && !fs::is_directory(name, error);
 }
 
-bool loadLines(LineList& list, const std::string& path) {
+namespace {
+
+// Whether the file is exactly the text of `list`, which loading it would give unchanged.
+bool fileIsTextOf(const std::string& path, const LineList& list) {
+    const bool fits =
+        list.size() + (list.empty() || list.endsWithLineEnd() ? 0 : kCopyRoom) <= kLoadLimit;
+    return !list.empty() && fits && files::fileHolds(path, kLoadLimit, list.parts()) &&
+           list.lineEndsNormal();
+}
+
+}  // namespace
+
+bool loadLines(LineList& list, const std::string& path, const LineList* likely) {
     std::string bytes;
     try {
+        if (fileIsTextOf(path, list)) {
+            return false;
+        }
+        if (likely != nullptr && fileIsTextOf(path, *likely)) {
+            return list.takeText(*likely);
+        }
         bytes = files::readRegularFile(path, kLoadLimit);
     } catch (const files::FileFault& fault) {
         rethrow(fault, path);

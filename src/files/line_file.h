@@ -22,7 +22,9 @@ inline constexpr std::size_t kLoadLimit = LineList::kCapacity;
 // Throws Error("Cannot open file \"<full path>\". <reason>") and leaves the list as it was when the
 // file cannot be read or is no regular file (a pipe or a device is never read), or
 // Error(LineList::kCapacityMessage) when its text, with a final line end, is above kLoadLimit.
-bool loadLines(LineList& list, const std::string& path);
+// A file that holds the list's text, or the text of `likely` (a list that was loaded from it), is
+// compared a block at a time and not read into memory again; the list then shares that text.
+bool loadLines(LineList& list, const std::string& path, const LineList* likely = nullptr);
 
 // A save of a list into a file whose target is opened at construction, so that a file that cannot
 // be written is reported before a long piece of work makes the list. Dropped unsaved, it leaves

@@ -361,7 +361,7 @@ void TDatabaze::handOver() {
     }
     recordDatabasePath(Rozklad->SaveMemo, Cesta);
     Rozklad->StavStb->setText(qtText(Cesta));
-    loadLines(Rozklad->PrvocislaMemo, Cesta);
+    loadLines(Rozklad->PrvocislaMemo, Cesta, &PrvocislaMemo);
     Rozklad->StavSpusteni = 0;
 }
 

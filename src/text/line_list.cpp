@@ -728,6 +728,53 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
     return true;
 }
 
+bool LineList::lineEndsNormal() const {
+    for (std::string_view part : parts()) {
+        if (countLineEnds(part).lone != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LineList::takeText(const LineList& other) {
+    if (other.version() == version() || holds(other)) {
+        return false;
+    }
+    text_ = other.text_;
+    notify();
+    return true;
+}
+
+bool LineList::holds(const LineList& other) const {
+    if (other.size() != size()) {
+        return false;
+    }
+    const std::vector<std::string_view> mine = parts();
+    const std::vector<std::string_view> theirs = other.parts();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    std::string_view a;
+    std::string_view b;
+    for (;;) {
+        if (a.empty()) {
+            if (i == mine.size()) {
+                return true;
+            }
+            a = mine[i++];
+        } else if (b.empty()) {
+            b = theirs[j++];
+        } else {
+            const std::size_t common = std::min(a.size(), b.size());
+            if (a.substr(0, common) != b.substr(0, common)) {
+                return false;
+            }
+            a.remove_prefix(common);
+            b.remove_prefix(common);
+        }
+    }
+}
+
 bool LineList::holds(std::string_view other) const {
     if (other.size() != size()) {
         return false;

@@ -51,6 +51,9 @@ public:
     bool endsWithLineEnd() const;
     // Whether the text is exactly `other`.
     bool holds(std::string_view other) const;
+    bool holds(const LineList& other) const;
+    // Whether every CR and LF of the text stands in a CR LF pair, as setText leaves them.
+    bool lineEndsNormal() const;
 
     // Makes `line` line number count (an empty line after a text without a final line end only
     // supplies that line end, as in the control). Notifies.
@@ -87,6 +90,9 @@ public:
     // also leave `room` characters free below the capacity.
     bool setText(std::string&& text, std::size_t room = 0);
     bool setText(const char* text) { return setText(std::string_view(text)); }
+    // Takes the other's text, shared, as one change; the same as setText(other.text()) for a text
+    // whose line ends are normal. Returns whether the text changed; only a change notifies.
+    bool takeText(const LineList& other);
 
     // The control's change event.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }

@@ -60,6 +60,34 @@ TEST(LoadLines, TheTextTheListHoldsChangesNothingAndNotifiesNothing) {
     EXPECT_EQ(changes, 1);
 }
 
+// A list loaded from the file elsewhere is shared when the file still holds its text; whatever
+// loading would change about the file's bytes is never shared.
+TEST(LoadLines, AFileHoldingAnotherListsTextSharesItAsALoadWould) {
+    TempFolder folder;
+    LineList loaded("2\r\n3\r\n");
+    LineList list("7\r\n");
+    int changes = 0;
+    list.setOnChange([&] { ++changes; });
+    EXPECT_TRUE(loadLines(list, folder.put("same.prv", "2\r\n3\r\n"), &loaded));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list.parts().at(0).data(), loaded.parts().at(0).data());
+    EXPECT_FALSE(loadLines(list, folder / "same.prv", &loaded));
+    EXPECT_EQ(changes, 1);
+
+    LineList handEdited;  // a lone LF, which loading turns into CR LF
+    handEdited.replaceText(0, 0, "2\n3\r\n");
+    list.clear();
+    EXPECT_TRUE(loadLines(list, folder.put("lone.prv", "2\n3\r\n"), &handEdited));
+    EXPECT_EQ(list.text(), "2\r\n3\r\n");
+    EXPECT_EQ(handEdited.text(), "2\n3\r\n");
+    EXPECT_EQ(changes, 2);
+
+    EXPECT_TRUE(loadLines(list, folder.put("other.prv", "5"), &loaded));
+    EXPECT_EQ(list.text(), "5");
+    EXPECT_THROW(loadLines(list, folder / "missing.prv", &loaded), Error);
+    EXPECT_EQ(list.text(), "5");
+}
+
 TEST(LoadLines, AFileThatCannotBeOpenedNamesItsFullPathAndTheReason) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "folder.prv");
