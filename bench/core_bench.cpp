@@ -1,6 +1,7 @@
 // Speed of the number work and the database files, with the program's own algorithms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -93,8 +94,14 @@ void ExtendAndSave(benchmark::State& state) {
         builder.Kandidat = 99999989;
         NoView view;
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         builder.VypisBtnClick("999999999", view);
+        const auto extended = std::chrono::steady_clock::now();
         saveLines(database, path);
+        const auto saved = std::chrono::steady_clock::now();
+        using Milliseconds = std::chrono::duration<double, std::milli>;
+        state.counters["extend_ms"] = Milliseconds(extended - start).count();
+        state.counters["save_ms"] = Milliseconds(saved - extended).count();
         state.counters["lines"] = database.count();
     }
     std::filesystem::remove(path);

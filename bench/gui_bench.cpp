@@ -168,7 +168,8 @@ BENCHMARK(BuildSaveHandOverFactorize)
 
 // Start-up with the database file that ORVANTA_BENCH_DATABASE names (bench/compare.sh makes the
 // one to 999,999,999) until the main window is shown; then, untimed, the database window opened
-// and closed, which reads the file anew. Peak memory is the process's: run this one alone.
+// and closed, which compares the file with the list it holds. Peak memory is the process's: run
+// this one alone.
 void StartWithDatabase(benchmark::State& state) {
     const char* database = std::getenv("ORVANTA_BENCH_DATABASE");
     if (database == nullptr) {

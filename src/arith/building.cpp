@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
+#include <thread>
 
 #include "arith/primes.h"
 #include "text/error.h"
@@ -85,32 +87,6 @@ void DatabaseBuilder::scanCandidates(std::int64_t first,
     }
 }
 
-// Every candidate from 3 on has remainders to scan, so the test answers prime or composite and
-// never writes "ERROR!!!": the sieve's primes are exactly the lines the tests would give.
-void DatabaseBuilder::sieveCandidates(
-    std::int64_t first, const std::function<std::size_t(std::span<const std::uint32_t>)>& keep) {
-    if (first > Mez) {
-        return;
-    }
-    const auto from = static_cast<std::uint64_t>(first);
-    const auto to = static_cast<std::uint64_t>(Mez);
-    std::optional<std::uint32_t> refused;
-    forEachPrimeRun(from, to, [&](std::span<const std::uint32_t> primes) {
-        const std::size_t kept = keep(primes);
-        if (kept < primes.size()) {
-            refused = primes[kept];
-            return false;
-        }
-        return true;
-    });
-    // The test of the last candidate is what the remainder scan's state shows afterwards.
-    Kandidat = refused ? static_cast<std::int32_t>(*refused) : Mez;
-    Cyklus();
-    if (refused) {
-        throw Error(LineList::kCapacityMessage);
-    }
-}
-
 namespace {
 
 // Room for the primes from `from` to `to`, so a build to a large bound grows its text once. The
@@ -131,6 +107,83 @@ void reserveForPrimes(LineList& list, std::uint64_t from, std::uint64_t to) {
 
 }  // namespace
 
+// Every candidate from 3 on has remainders to scan, so the test answers prime or composite and
+// never writes "ERROR!!!": the sieve's primes are exactly the lines the tests would give.
+void DatabaseBuilder::sieveCandidates(
+    std::int64_t first, const std::function<std::size_t(std::span<const std::uint32_t>)>& keep) {
+    if (first > Mez) {
+        return;
+    }
+    const auto from = static_cast<std::uint64_t>(first);
+    const auto to = static_cast<std::uint64_t>(Mez);
+    if (appendSplit(from, to, keep)) {
+        Kandidat = Mez;
+        Cyklus();
+        return;
+    }
+    reserveForPrimes(database_, from, to);
+    std::optional<std::uint32_t> refused;
+    forEachPrimeRun(from, to, [&](std::span<const std::uint32_t> primes) {
+        const std::size_t kept = keep(primes);
+        if (kept < primes.size()) {
+            refused = primes[kept];
+            return false;
+        }
+        return true;
+    });
+    // The test of the last candidate is what the remainder scan's state shows afterwards.
+    Kandidat = refused ? static_cast<std::int32_t>(*refused) : Mez;
+    Cyklus();
+    if (refused) {
+        throw Error(LineList::kCapacityMessage);
+    }
+}
+
+// A long range that surely fits below the capacity after a database that ends with a line end
+// is sieved in two halves at once: the upper half on a second thread into a list of its own, which
+// then joins the database as its text, shared. The lines are the same as from one pass.
+bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to, const Keep& keep) {
+    constexpr std::uint64_t kLongRange = std::uint64_t{1} << 24;
+    if (to < from + kLongRange || std::thread::hardware_concurrency() < 2 ||
+        !(database_.empty() || database_.endsWithLineEnd())) {
+        return false;
+    }
+    const std::size_t width = numberText(static_cast<std::int32_t>(to)).size() + 2;
+    if (database_.size() + primeCountBound(to) * width > LineList::kCapacity) {
+        return false;
+    }
+    const std::uint64_t middle = from + (to - from) / 2;
+    LineList upper;
+    std::exception_ptr upperFault;
+    std::thread worker([&] {
+        try {
+            reserveForPrimes(upper, middle + 1, to);
+            forEachPrimeRun(middle + 1, to, [&](std::span<const std::uint32_t> primes) {
+                upper.appendNumbers(primes);
+                return true;
+            });
+        } catch (...) {
+            upperFault = std::current_exception();
+        }
+    });
+    try {
+        reserveForPrimes(database_, from, middle);
+        forEachPrimeRun(from, middle, [&](std::span<const std::uint32_t> primes) {
+            keep(primes);
+            return true;
+        });
+    } catch (...) {
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (upperFault) {
+        std::rethrow_exception(upperFault);
+    }
+    database_.appendList(upper);
+    return true;
+}
+
 std::string DatabaseBuilder::timing() {
     Trvani = clock_() - Zacatek;
     return " za " + elapsedSeconds(Trvani, decimalSeparator_) + " sekund";
@@ -148,7 +201,6 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
         throw SilentAbort();
     }
     if (method == Method::Sieve) {
-        reserveForPrimes(database_, 3, static_cast<std::uint64_t>(Mez));
         sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
             return database_.appendNumbers(primes);
         });
@@ -170,8 +222,6 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
     RozsireniMemo.clear();
     const int countBefore = database_.count();
     if (method == Method::Sieve) {
-        reserveForPrimes(database_, static_cast<std::uint64_t>(start) + 1,
-                         static_cast<std::uint64_t>(Mez));
         // The extension list is the database's new lines, also when the capacity stops the build.
         std::optional<std::uint32_t> extra;
         struct TakeLater {

@@ -88,8 +88,11 @@ private:
     void scanCandidates(std::int64_t first, const std::function<void(std::string_view)>& keep);
     // The same lines from a sieve, a run of primes at a time: keep returns how many of the run it
     // took. A run not taken whole stops the build as the capacity failure of its next line would.
-    void sieveCandidates(std::int64_t first,
-                         const std::function<std::size_t(std::span<const std::uint32_t>)>& keep);
+    using Keep = std::function<std::size_t(std::span<const std::uint32_t>)>;
+    void sieveCandidates(std::int64_t first, const Keep& keep);
+    // The same as sieveCandidates from `from` to `to`, done by two threads where that is sure to
+    // give the same lines; returns false, having done nothing, where it is not.
+    bool appendSplit(std::uint64_t from, std::uint64_t to, const Keep& keep);
     std::string timing();
 
     LineList& database_;

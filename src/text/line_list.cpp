@@ -1,7 +1,9 @@
 #include "text/line_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <stdexcept>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -18,8 +20,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Lists are built on more than one thread at once.
 std::uint64_t nextVersion() {
-    static std::uint64_t last = 0;
+    static std::atomic<std::uint64_t> last{0};
     return ++last;
 }
 
@@ -489,6 +492,25 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
     changed();
     notify();
     return fitting;
+}
+
+void LineList::appendList(const LineList& other) {
+    if (other.empty()) {
+        return;
+    }
+    if (!(empty() || endsWithLineEnd()) || !other.endsWithLineEnd()) {
+        throw std::logic_error("appendList joins whole lines only");
+    }
+    checkRoom(other.size());
+    const std::size_t first = text_.pieces.size();
+    for (const Piece& piece : other.text_.pieces) {
+        if (piece.lines > 0) {
+            text_.pieces.push_back(piece);
+        }
+    }
+    reindexFrom(first);
+    changed();
+    notify();
 }
 
 void LineList::replace(int i, std::string_view line) {

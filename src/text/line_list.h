@@ -61,6 +61,9 @@ public:
     // Appends each number as a line, as many as fit below the capacity, as one change: one
     // notification when any was appended. Returns how many were appended.
     std::size_t appendNumbers(std::span<const std::uint32_t> numbers);
+    // Appends the other's lines, their text shared, as one change. This list must be empty or end
+    // with a line end, and the other must end with one.
+    void appendList(const LineList& other);
     // How many of these numbers appendNumbers would append.
     std::size_t fittingNumbers(std::span<const std::uint32_t> numbers) const;
     // Replaces line i for 0 <= i < count, or fills the empty place at count of a list that is empty

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <random>
+#include <thread>
 
 #include "primes.h"
 #include "text/error.h"
@@ -352,6 +353,54 @@ TEST(SieveBuild, BuildsToLargerBoundsAgainstASieve) {
     fast.click("10000000", false);
     EXPECT_EQ(fast.database.count(), 664579);
     EXPECT_EQ(fast.database.lastLine(), "9999991");
+}
+
+// Where two long texts first differ, npos where they do not: a failure shows a place, not the
+// texts.
+std::size_t firstDifference(std::string_view a, std::string_view b) {
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return ia == a.end() && ib == b.end() ? std::string::npos
+                                          : static_cast<std::size_t>(ia - a.begin());
+}
+
+// Ranges long enough to be sieved in two halves at once, with the halves' seam at varying places;
+// an open last line keeps the build in one pass. Both give the lines of one pass.
+TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
+    const int bound = 34000000;
+    const std::vector<int> primes = testing_support::primesUpTo(bound);
+    auto linesBetween = [&](int from, int to) {
+        std::string text;
+        for (auto p = std::upper_bound(primes.begin(), primes.end(), from);
+             p != primes.end() && *p <= to; ++p) {
+            text += std::to_string(*p) + "\r\n";
+        }
+        return text;
+    };
+    BuildSide built(DatabaseBuilder::Method::Sieve);
+    built.builder.Kandidat = 2;
+    ClickResult whole = built.click(std::to_string(bound), false);
+    EXPECT_EQ(whole.end, "sound");
+    EXPECT_EQ(firstDifference(whole.text, linesBetween(0, bound)), std::string::npos);
+    EXPECT_EQ(built.database.count(), static_cast<int>(primes.size()));
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_EQ(built.database.pieceCount(), 2u);  // the halves were made apart
+    }
+    std::mt19937 random(5);
+    for (int round = 0; round < 2; ++round) {
+        const int start = primes[random() % 2000];
+        const int to = start + (1 << 24) + static_cast<int>(random() % 16000000);
+        for (const char* end : {"\r\n", ""}) {
+            BuildSide extended(DatabaseBuilder::Method::Sieve, std::to_string(start) + end);
+            ClickResult got = extended.extend(std::to_string(to));
+            const std::string added = linesBetween(start, to);
+            ASSERT_EQ(firstDifference(got.extension, added), std::string::npos)
+                << start << " to " << to;
+            const std::string text = std::to_string(start) + "\r\n" +
+                                     added.substr(0, added.size() - 2) + (*end != 0 ? "\r\n" : "");
+            ASSERT_EQ(firstDifference(got.text, text), std::string::npos) << start << " to " << to;
+            ASSERT_EQ(got.kandidat, to);
+        }
+    }
 }
 
 }  // namespace
