@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "arith/factorization.h"
 #include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
@@ -204,6 +205,8 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
         sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
             return database_.appendNumbers(primes);
         });
+        vouchConsecutivePrimes(database_,
+                               static_cast<std::uint32_t>(readNumber(database_.lastLine())));
     } else {
         scanCandidates(3, [this](std::string_view line) { database_.append(line); });
     }
@@ -222,6 +225,9 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
     RozsireniMemo.clear();
     const int countBefore = database_.count();
     if (method == Method::Sieve) {
+        // A vouched list extended from its last prime is the consecutive primes still.
+        const bool consecutive =
+            vouchedLastPrime(database_.version()) == static_cast<std::uint32_t>(start);
         // The extension list is the database's new lines, also when the capacity stops the build.
         std::optional<std::uint32_t> extra;
         struct TakeLater {
@@ -243,6 +249,10 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
             }
             return kept;
         });
+        if (consecutive) {
+            vouchConsecutivePrimes(database_,
+                                   static_cast<std::uint32_t>(readNumber(database_.lastLine())));
+        }
     } else {
         // Each line goes to the extension list first; the database takes its last line.
         scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {

@@ -1,7 +1,9 @@
 #include "arith/factorization.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <mutex>
 
 #include "arith/primes.h"
 #include "text/error.h"
@@ -107,13 +109,56 @@ bool isCanonical(const LineList& database, std::uint32_t& lastPrime) {
 
 }  // namespace
 
+namespace {
+
+struct Vouched {
+    std::uint64_t version = 0;
+    std::uint32_t lastPrime = 0;
+};
+
+// The few texts vouched for last: a build, its hand-over and the factorizations after it.
+struct VouchedTexts {
+    std::mutex lock;
+    std::array<Vouched, 4> texts{};
+    std::size_t next = 0;
+};
+
+VouchedTexts& vouchedTexts() {
+    static VouchedTexts vouched;
+    return vouched;
+}
+
+}  // namespace
+
+void vouchConsecutivePrimes(const LineList& list, std::uint32_t lastPrime) {
+    if (list.empty()) {
+        return;
+    }
+    VouchedTexts& vouched = vouchedTexts();
+    const std::lock_guard<std::mutex> held(vouched.lock);
+    vouched.texts[vouched.next] = {list.version(), lastPrime};
+    vouched.next = (vouched.next + 1) % vouched.texts.size();
+}
+
+std::uint32_t vouchedLastPrime(std::uint64_t version) {
+    VouchedTexts& vouched = vouchedTexts();
+    const std::lock_guard<std::mutex> held(vouched.lock);
+    for (const Vouched& text : vouched.texts) {
+        if (version != 0 && text.version == version) {
+            return text.lastPrime;
+        }
+    }
+    return 0;
+}
+
 const Factorization::Shape& Factorization::shapeOf(const LineList& database) {
     if (shape_ && shape_->version == database.version()) {
         return *shape_;
     }
     auto shape = std::make_shared<Shape>();
     shape->version = database.version();
-    shape->canonical = isCanonical(database, shape->lastPrime);
+    shape->lastPrime = vouchedLastPrime(database.version());
+    shape->canonical = shape->lastPrime != 0 || isCanonical(database, shape->lastPrime);
     shape->stop = database.count();
     if (shape->canonical) {
         const std::vector<std::uint32_t>& primes = smallPrimes().primes;

@@ -1,4 +1,5 @@
 #include "arith/building.h"
+#include "arith/factorization.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +401,38 @@ TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
             ASSERT_EQ(firstDifference(got.text, text), std::string::npos) << start << " to " << to;
             ASSERT_EQ(got.kandidat, to);
         }
+    }
+}
+
+// A sieve's build vouches for its list, and an extension of a vouched list from its last prime
+// for the result; a change, or a list from elsewhere, is vouched for by nobody.
+TEST(SieveBuild, VouchesForTheConsecutivePrimesItMakes) {
+    BuildSide built(DatabaseBuilder::Method::Sieve);
+    built.builder.Kandidat = 2;
+    built.click("1000", false);
+    EXPECT_EQ(vouchedLastPrime(built.database.version()), 997u);
+    const LineList copy = built.database;
+    EXPECT_EQ(vouchedLastPrime(copy.version()), 997u);
+
+    EXPECT_EQ(built.extend("2000").end, "sound");
+    EXPECT_EQ(vouchedLastPrime(built.database.version()), 1999u);
+    built.database.replace(0, "02");
+    EXPECT_EQ(vouchedLastPrime(built.database.version()), 0u);
+
+    BuildSide loaded(DatabaseBuilder::Method::Sieve, linesUpTo(1000));
+    EXPECT_EQ(loaded.extend("2000").end, "sound");
+    EXPECT_EQ(vouchedLastPrime(loaded.database.version()), 0u);
+
+    // The same factors by trial division over the vouched list as by the walk over every line.
+    for (const char* number : {"999999999", "1998", "3994009", "997"}) {
+        std::string results[2];
+        for (auto method : {Factorization::Method::Fast, Factorization::Method::FullWalk}) {
+            Factorization factorization;
+            factorization.method = method;
+            factorization.run(number, copy, [](std::int32_t) { return Outcome::Prime; });
+            results[method == Factorization::Method::Fast ? 0 : 1] = factorization.result;
+        }
+        EXPECT_EQ(results[0], results[1]) << number;
     }
 }
 
