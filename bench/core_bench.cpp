@@ -106,7 +106,7 @@ void ExtendAndSave(benchmark::State& state) {
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(ExtendAndSave)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExtendAndSave)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The remainder-scan build that the sieve stands in for.
 void BuildNewLiteral(benchmark::State& state) {
@@ -196,7 +196,17 @@ void FullWalk(benchmark::State& state, const LineList& database) {
 BENCHMARK_CAPTURE(FullWalk, default_database, primesTo(100000))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullWalk, hand_edited_5761455_lines, handEdited())->Unit(benchmark::kMillisecond);
 
-// Recognising a list, once per change: the first factorization after a load or a build.
+// The same text as a build's, but of a new version that no build vouched for, as after loading it.
+const LineList& loadedCopy(const LineList& built) {
+    static LineList copy;
+    copy = built;
+    copy.append("2");
+    copy.remove(copy.count() - 1);
+    return copy;
+}
+
+// Recognising a list, once per change: the first factorization after a build (vouched for), after
+// loading the same text, and after a hand edit.
 void ReadList(benchmark::State& state, const LineList& database) {
     for (auto _ : state) {
         Factorization factorization;
@@ -204,7 +214,10 @@ void ReadList(benchmark::State& state, const LineList& database) {
         benchmark::DoNotOptimize(factorization.result);
     }
 }
-BENCHMARK_CAPTURE(ReadList, database_to_999999999, primesTo(999999999))
+BENCHMARK_CAPTURE(ReadList, built_to_999999999, primesTo(999999999))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadList, loaded_to_999999999, loadedCopy(primesTo(999999999)))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEdited())

@@ -87,24 +87,44 @@ bool plainValue(std::string_view text, std::uint32_t& value) {
     return true;
 }
 
+// Read straight through the text, a run at a time: every line the next prime as plain number text.
 bool isCanonical(const LineList& database, std::uint32_t& lastPrime) {
     if (database.empty() || !plainValue(database.lastLine(), lastPrime)) {
         return false;
     }
-    int next = 0;
+    const std::vector<std::string_view> parts = database.parts();
+    std::size_t part = 0;
+    const char* at = parts[0].data();
+    const char* end = at + parts[0].size();
+    int lines = 0;
     bool same = true;
     forEachPrimeRun(2, lastPrime, [&](std::span<const std::uint32_t> primes) {
         for (std::uint32_t p : primes) {
-            std::uint32_t value = 0;
-            if (next >= database.count() || !plainValue(database.line(next), value) || value != p) {
+            if (at == end) {
+                if (++part == parts.size()) {
+                    same = false;
+                    return false;
+                }
+                at = parts[part].data();
+                end = at + parts[part].size();
+            }
+            const char* digit = at;
+            std::uint64_t value = 0;
+            while (digit < end && *digit >= '0' && *digit <= '9' && digit - at <= 10) {
+                value = value * 10 + static_cast<unsigned>(*digit++ - '0');
+            }
+            const bool lastOfText = digit == end && part + 1 == parts.size();
+            const bool lineEnd = end - digit >= 2 && digit[0] == '\r' && digit[1] == '\n';
+            if (*at == '0' || value != p || !(lineEnd || lastOfText)) {
                 same = false;
                 return false;
             }
-            ++next;
+            at = lineEnd ? digit + 2 : digit;
+            ++lines;
         }
         return true;
     });
-    return same && next == database.count();
+    return same && lines == database.count();
 }
 
 }  // namespace

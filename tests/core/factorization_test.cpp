@@ -193,9 +193,19 @@ LineList withLine(LineList list, int i, const char* text) {
     return list;
 }
 
+// A list edited while another shares its text lies in pieces: the lines before and after the edit
+// stay in the shared block, the edited one gets a block of its own.
+LineList inPieces(const LineList& shared, int i, const char* text) {
+    LineList list = shared;
+    list.replace(i, "x");
+    list.replace(i, text);
+    return list;
+}
+
 // The fast paths against the walk over every line, over canonical lists and hand-edited ones,
 // among them lists where stopping early or stopping at the square root would differ.
 TEST(FastFactorization, GivesWhatTheFullWalkGives) {
+    const LineList large = primeList(100000);
     const std::vector<std::pair<const char*, LineList>> lists = {
         {"primes to 100", primeList(100)},
         {"primes to 1000", primeList(1000)},
@@ -218,7 +228,12 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
         {"one empty line", LineList("\r\n")},
         {"one composite too many", withLine(primeList(1000), 168, "1001")},
         {"extremes", LineList("2147483647\r\n-2147483648\r\n2\r\n")},
+        {"primes to 100000 in pieces", inPieces(large, 5000, "48619")},
+        {"a wrong prime in the middle piece", inPieces(large, 5000, "48611")},
+        {"a composite in the middle piece", inPieces(large, 5000, "48621")},
     };
+    ASSERT_EQ(lists[lists.size() - 3].second.text(), large.text());  // canonical, in pieces
+    ASSERT_GE(lists[lists.size() - 3].second.pieceCount(), 2u);
     const std::vector<std::string> entries = entriesToTry(2000, 200);
     FactorSide fast(Factorization::Method::Fast);
     FactorSide walk(Factorization::Method::FullWalk);
@@ -227,7 +242,6 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
             ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << name << ", entry " << entry;
         }
     }
-    const LineList large = primeList(100000);
     for (const std::string& entry : entriesToTry(100, 300)) {
         ASSERT_EQ(fast.run(entry, large), walk.run(entry, large)) << "primes to 100000, " << entry;
     }
