@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Side by side with primesieve (printing primes into a file) and GNU factor: building and saving
 # databases, extending one, factorizing random nine-digit numbers, starting with the largest
-# database. Installs primesieve-bin and hyperfine when missing. Not run by the tests.
+# database, and editing it by hand in the list control. Installs primesieve-bin and hyperfine when
+# missing. Not run by the tests.
 source "$(dirname "$0")/../scripts/common.sh"
 
 ensure_packages "${TEST_PACKAGES[@]}" primesieve-bin hyperfine coreutils
