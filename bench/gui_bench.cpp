@@ -18,24 +18,13 @@
 #include "forms/application.h"
 #include "forms/style.h"
 #include "gui_support.h"
+#include "peak_memory.h"
 
 namespace orvanta {
 namespace {
 
 using testing_support::FolderFiles;
 using testing_support::Session;
-
-// Peak resident memory of the process so far, in MiB.
-double peakMemoryMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
 
 FolderFiles defaultFolder() {
     return {{"Dats", "0_100000.prv\r\n"}, {"0_100000.prv", testing_support::databaseText(100000)}};

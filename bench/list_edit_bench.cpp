@@ -22,6 +22,7 @@
 #include "forms/numeric_entry.h"
 #include "forms/style.h"
 #include "gui_support.h"
+#include "peak_memory.h"
 
 namespace orvanta {
 namespace {
@@ -68,17 +69,6 @@ void ListEditKeystrokeInTheMiddle(benchmark::State& state) {
     }
 }
 BENCHMARK(ListEditKeystrokeInTheMiddle)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
-
-double peakMemoryMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
 
 double millisecondsOf(const std::function<void()>& action) {
     QElapsedTimer timer;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/byte_parts.h"
 #include "files/file_system.h"
 #include "text/line_list.h"
 
@@ -73,21 +74,9 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool writeAll(int file, std::span<const std::string_view> parts) {
-    for (std::string_view part : parts) {
-        if (!writeAll(file, part)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::size_t totalSize(std::span<const std::string_view> parts) {
-    std::size_t size = 0;
-    for (std::string_view part : parts) {
-        size += part.size();
-    }
-    return size;
+bool writeAll(int file, ByteParts parts) {
+    return writeEach(file, parts,
+                     [](int to, std::string_view bytes) { return writeAll(to, bytes); });
 }
 
 // Writing into a pipe whose reader has gone raises SIGPIPE, which would end the program: the

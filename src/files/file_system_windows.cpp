@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/byte_parts.h"
 #include "files/file_system.h"
 
 namespace orvanta::files {
@@ -100,21 +101,9 @@ bool writeAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-bool writeAll(HANDLE file, std::span<const std::string_view> parts) {
-    for (std::string_view part : parts) {
-        if (!writeAll(file, part)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::size_t totalSize(std::span<const std::string_view> parts) {
-    std::size_t size = 0;
-    for (std::string_view part : parts) {
-        size += part.size();
-    }
-    return size;
+bool writeAll(HANDLE file, ByteParts parts) {
+    return writeEach(file, parts,
+                     [](HANDLE to, std::string_view bytes) { return writeAll(to, bytes); });
 }
 
 std::string randomTail() {
