@@ -659,7 +659,19 @@ void LineList::mergeSmallAround(std::size_t p) {
 }
 
 void LineList::clear() {
-    text_ = Text{};
+    // A block only this list holds stays for the next text, with its room: the factor list is
+    // cleared and filled again for every number.
+    std::vector<Piece>& pieces = text_.pieces;
+    if (pieces.size() == 1 && pieces[0].block.use_count() == 1) {
+        pieces[0].block->text.clear();
+        pieces[0].block->starts.clear();
+        pieces[0].first = 0;
+        pieces[0].lines = 0;
+    } else {
+        pieces.clear();
+    }
+    text_.version = 0;
+    reindexFrom(0);
 }
 
 void LineList::assign(const LineList& other) {
