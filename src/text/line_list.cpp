@@ -353,7 +353,10 @@ LineList::Block& LineList::ownTail() {
         }
     }
     auto block = std::make_shared<Block>();
-    if (pieces.empty() || endsWithLineEnd()) {
+    if (empty() || endsWithLineEnd()) {
+        if (!pieces.empty() && pieces.back().lines == 0) {
+            pieces.pop_back();  // an empty block that is shared now
+        }
         pieces.push_back({std::move(block), 0, 0});
     } else {
         // An open last line is still to be written to: it moves into the new block.
@@ -502,6 +505,9 @@ void LineList::appendList(const LineList& other) {
         throw std::logic_error("appendList joins whole lines only");
     }
     checkRoom(other.size());
+    if (empty()) {
+        text_.pieces.clear();
+    }
     const std::size_t first = text_.pieces.size();
     for (const Piece& piece : other.text_.pieces) {
         if (piece.lines > 0) {
