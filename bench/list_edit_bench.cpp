@@ -33,12 +33,28 @@ LineList primeList(int bound) {
     return list;
 }
 
-void ListEditSwitchToEditing(benchmark::State& state) {
-    LineList list = primeList(static_cast<int>(state.range(0)));
-    LineListEdit edit(list);
+// Shown at the size the database window gives its list.
+void showAsTheList(QAbstractScrollArea& edit) {
     edit.resize(289, 358);
     edit.show();
     benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&edit));
+}
+
+// A digit typed where the caret is and drawn, timed; the Backspace that takes it back, not.
+void timeTypedDigits(benchmark::State& state, QAbstractScrollArea& edit) {
+    for (auto _ : state) {
+        QTest::keyClick(&edit, Qt::Key_7);
+        edit.viewport()->repaint();
+        state.PauseTiming();
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        state.ResumeTiming();
+    }
+}
+
+void ListEditSwitchToEditing(benchmark::State& state) {
+    LineList list = primeList(static_cast<int>(state.range(0)));
+    LineListEdit edit(list);
+    showAsTheList(edit);
     for (auto _ : state) {
         edit.setReadOnly(false);
         edit.viewport()->repaint();
@@ -54,19 +70,11 @@ void ListEditKeystrokeInTheMiddle(benchmark::State& state) {
     LineList list = primeList(static_cast<int>(state.range(0)));
     LineListEdit edit(list);
     edit.setKeyPressHandler([](KeyChar& key) { numericKeyFilter(key); });
-    edit.resize(289, 358);
-    edit.show();
-    benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&edit));
+    showAsTheList(edit);
     edit.setReadOnly(false);
     edit.setFocus();
     edit.setCursorPosition(list.lineStart(list.count() / 2));
-    for (auto _ : state) {
-        QTest::keyClick(&edit, Qt::Key_7);
-        edit.viewport()->repaint();
-        state.PauseTiming();
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-        state.ResumeTiming();
-    }
+    timeTypedDigits(state, edit);
 }
 BENCHMARK(ListEditKeystrokeInTheMiddle)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
@@ -131,9 +139,7 @@ void HandEditTheDatabase(benchmark::State& state) {
         loadLines(list, database);
         LineListEdit edit(list);
         edit.setKeyPressHandler([](KeyChar& key) { numericKeyFilter(key); });
-        edit.resize(289, 358);
-        edit.show();
-        benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&edit));
+        showAsTheList(edit);
         edit.setFocus();
         state.counters["switch_ms"] = millisecondsOf([&] {
             edit.setReadOnly(false);
@@ -193,16 +199,18 @@ void HandEditTheDatabase(benchmark::State& state) {
 }
 BENCHMARK(HandEditTheDatabase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The database text as the editor held it, with LF line ends.
+QString editorText(int bound) {
+    return QString::fromStdString(testing_support::databaseText(bound))
+        .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 // The control the list used before: the whole text in a QPlainTextEdit.
 void PlainTextEditSwitchToEditing(benchmark::State& state) {
-    const QString text =
-        QString::fromStdString(testing_support::databaseText(static_cast<int>(state.range(0))))
-            .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString text = editorText(static_cast<int>(state.range(0)));
     QPlainTextEdit edit;
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit.resize(289, 358);
-    edit.show();
-    benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&edit));
+    showAsTheList(edit);
     for (auto _ : state) {
         edit.setPlainText(text);
         edit.viewport()->repaint();
@@ -214,27 +222,17 @@ void PlainTextEditSwitchToEditing(benchmark::State& state) {
 BENCHMARK(PlainTextEditSwitchToEditing)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 void PlainTextEditKeystrokeInTheMiddle(benchmark::State& state) {
-    const QString text =
-        QString::fromStdString(testing_support::databaseText(static_cast<int>(state.range(0))))
-            .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString text = editorText(static_cast<int>(state.range(0)));
     QPlainTextEdit edit;
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit.resize(289, 358);
     edit.setPlainText(text);
-    edit.show();
-    benchmark::DoNotOptimize(QTest::qWaitForWindowExposed(&edit));
+    showAsTheList(edit);
     QTextCursor middle(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
     edit.setTextCursor(middle);
     // The window wrote the editor's whole text back into the list at every change.
     QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit,
                      [&edit] { benchmark::DoNotOptimize(edit.toPlainText().toStdString()); });
-    for (auto _ : state) {
-        QTest::keyClick(&edit, Qt::Key_7);
-        edit.viewport()->repaint();
-        state.PauseTiming();
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-        state.ResumeTiming();
-    }
+    timeTypedDigits(state, edit);
 }
 BENCHMARK(PlainTextEditKeystrokeInTheMiddle)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 

@@ -90,6 +90,11 @@ void DatabaseBuilder::scanCandidates(std::int64_t first,
 
 namespace {
 
+// The most characters a line up to `to` takes, its line end included.
+std::size_t lineWidth(std::uint64_t to) {
+    return numberText(static_cast<std::int32_t>(to)).size() + 2;
+}
+
 // Room for the primes from `from` to `to`, so a build to a large bound grows its text once. The
 // count is bounded by pi(to) - pi(from) and, for a short range of length y, by 2y / ln y.
 void reserveForPrimes(LineList& list, std::uint64_t from, std::uint64_t to) {
@@ -102,36 +107,31 @@ void reserveForPrimes(LineList& list, std::uint64_t from, std::uint64_t to) {
     const double bound = std::min(static_cast<double>(primeCountBound(to)) - below,
                                   2.0 * range / std::log(range) + 64.0);
     const auto lines = static_cast<std::size_t>(std::max(bound, 0.0));
-    const std::size_t width = numberText(static_cast<std::int32_t>(to)).size() + 2;
-    list.reserve(std::min(lines * width, LineList::kCapacity), lines);
+    list.reserve(std::min(lines * lineWidth(to), LineList::kCapacity), lines);
 }
 
 }  // namespace
 
 // Every candidate from 3 on has remainders to scan, so the test answers prime or composite and
 // never writes "ERROR!!!": the sieve's primes are exactly the lines the tests would give.
-void DatabaseBuilder::sieveCandidates(
-    std::int64_t first, const std::function<std::size_t(std::span<const std::uint32_t>)>& keep) {
+void DatabaseBuilder::sieveCandidates(std::int64_t first, const Keep& keep) {
     if (first > Mez) {
         return;
     }
     const auto from = static_cast<std::uint64_t>(first);
     const auto to = static_cast<std::uint64_t>(Mez);
-    if (appendSplit(from, to, keep)) {
-        Kandidat = Mez;
-        Cyklus();
-        return;
-    }
-    reserveForPrimes(database_, from, to);
     std::optional<std::uint32_t> refused;
-    forEachPrimeRun(from, to, [&](std::span<const std::uint32_t> primes) {
-        const std::size_t kept = keep(primes);
-        if (kept < primes.size()) {
-            refused = primes[kept];
-            return false;
-        }
-        return true;
-    });
+    if (!appendSplit(from, to, keep)) {
+        reserveForPrimes(database_, from, to);
+        forEachPrimeRun(from, to, [&](std::span<const std::uint32_t> primes) {
+            const std::size_t kept = keep(primes);
+            if (kept < primes.size()) {
+                refused = primes[kept];
+                return false;
+            }
+            return true;
+        });
+    }
     // The test of the last candidate is what the remainder scan's state shows afterwards.
     Kandidat = refused ? static_cast<std::int32_t>(*refused) : Mez;
     Cyklus();
@@ -149,8 +149,7 @@ bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to, const Ke
         !(database_.empty() || database_.endsWithLineEnd())) {
         return false;
     }
-    const std::size_t width = numberText(static_cast<std::int32_t>(to)).size() + 2;
-    if (database_.size() + primeCountBound(to) * width > LineList::kCapacity) {
+    if (database_.size() + primeCountBound(to) * lineWidth(to) > LineList::kCapacity) {
         return false;
     }
     const std::uint64_t middle = from + (to - from) / 2;
@@ -205,8 +204,7 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
         sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
             return database_.appendNumbers(primes);
         });
-        vouchConsecutivePrimes(database_,
-                               static_cast<std::uint32_t>(readNumber(database_.lastLine())));
+        vouchConsecutivePrimes(database_);
     } else {
         scanCandidates(3, [this](std::string_view line) { database_.append(line); });
     }
@@ -250,8 +248,7 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
             return kept;
         });
         if (consecutive) {
-            vouchConsecutivePrimes(database_,
-                                   static_cast<std::uint32_t>(readNumber(database_.lastLine())));
+            vouchConsecutivePrimes(database_);
         }
     } else {
         // Each line goes to the extension list first; the database takes its last line.

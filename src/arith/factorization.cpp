@@ -150,8 +150,9 @@ VouchedTexts& vouchedTexts() {
 
 }  // namespace
 
-void vouchConsecutivePrimes(const LineList& list, std::uint32_t lastPrime) {
-    if (list.empty()) {
+void vouchConsecutivePrimes(const LineList& list) {
+    std::uint32_t lastPrime = 0;
+    if (!plainValue(list.lastLine(), lastPrime)) {
         return;
     }
     VouchedTexts& vouched = vouchedTexts();

@@ -19,9 +19,9 @@ using FactorCheck = std::function<Outcome(std::int32_t factor)>;
 inline constexpr std::string_view kNotPrimeSuffix = " není prvočíslo!";
 
 // The sieve's builds vouch for the lists they make: the consecutive primes from 2, each as plain
-// number text, the last of them `lastPrime`. A factorization over a list of a vouched text (its
+// number text. A factorization over a list of a vouched text (its
 // copies share the version) skips reading the list to find that out.
-void vouchConsecutivePrimes(const LineList& list, std::uint32_t lastPrime);
+void vouchConsecutivePrimes(const LineList& list);
 // The last prime of a vouched text of this version, 0 for any other.
 std::uint32_t vouchedLastPrime(std::uint64_t version);
 

@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/byte_parts.h"
 
 namespace orvanta::files {
 
@@ -27,7 +28,7 @@ std::string readRegularFile(const std::string& path, std::size_t limit);
 
 // Whether the regular file holds exactly the parts one after the other, read a block at a time.
 // Faults as readRegularFile.
-bool fileHolds(const std::string& path, std::size_t limit, std::span<const std::string_view> parts);
+bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts);
 
 // A save of one file, opened before its bytes are known so that a target that cannot be written
 // is reported before the work that makes them. Per target:
@@ -48,8 +49,8 @@ public:
     FileSave& operator=(const FileSave&) = delete;
 
     // Writes the parts one after the other; once it returns, the file holds them. Call once.
-    void commit(std::span<const std::string_view> parts);
-    void commit(std::string_view bytes) { commit(std::span<const std::string_view>(&bytes, 1)); }
+    void commit(ByteParts parts);
+    void commit(std::string_view bytes) { commit(ByteParts(&bytes, 1)); }
 
     // Whether the bytes go into a temporary file that replaces the target (else in place).
     bool replaces() const;

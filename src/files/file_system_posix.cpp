@@ -302,8 +302,7 @@ Descriptor openRegular(const std::string& path, std::size_t limit, std::size_t& 
 
 }  // namespace
 
-bool fileHolds(const std::string& path, std::size_t limit,
-               std::span<const std::string_view> parts) {
+bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts) {
     std::size_t size = 0;
     const Descriptor file = openRegular(path, limit, size);
     if (size != totalSize(parts)) {
@@ -503,7 +502,7 @@ bool unchanged(const State& s) {
            held.st_nlink == 1;
 }
 
-void commitReplacement(State& s, std::span<const std::string_view> bytes) {
+void commitReplacement(State& s, ByteParts bytes) {
     const int fd = s.temporary.get();
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
         const int error = errno;
@@ -521,7 +520,7 @@ void commitReplacement(State& s, std::span<const std::string_view> bytes) {
     ::fsync(s.at);
 }
 
-void commitInPlace(State& s, std::span<const std::string_view> bytes) {
+void commitInPlace(State& s, ByteParts bytes) {
     const int fd = s.target.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -569,7 +568,7 @@ bool FileSave::replaces() const {
     return state_->temporary.get() >= 0;
 }
 
-void FileSave::commit(std::span<const std::string_view> bytes) {
+void FileSave::commit(ByteParts bytes) {
     if (replaces() && !unchanged(*state_)) {
         // Something else took the name meanwhile: decide afresh for what is there now.
         abandon(*state_);

@@ -201,8 +201,7 @@ std::string readRegularFile(const std::string& path, std::size_t limit) {
     }
 }
 
-bool fileHolds(const std::string& path, std::size_t limit,
-               std::span<const std::string_view> parts) {
+bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts) {
     const std::string bytes = readRegularFile(path, limit);
     std::string_view rest = bytes;
     for (std::string_view part : parts) {
@@ -372,7 +371,7 @@ bool replaceTarget(State& s) {
     return true;
 }
 
-bool commitReplacement(State& s, std::span<const std::string_view> bytes) {
+bool commitReplacement(State& s, ByteParts bytes) {
     if (!writeAll(s.temporary.get(), bytes) || !::FlushFileBuffers(s.temporary.get())) {
         const DWORD error = ::GetLastError();
         dropTemporary(s);
@@ -382,7 +381,7 @@ bool commitReplacement(State& s, std::span<const std::string_view> bytes) {
     return replaceTarget(s);
 }
 
-void commitInPlace(State& s, std::span<const std::string_view> bytes) {
+void commitInPlace(State& s, ByteParts bytes) {
     const HANDLE file = s.held.get();
     if (::GetFileType(file) == FILE_TYPE_DISK) {
         if (!fitsInPlace(file, s.folder, totalSize(bytes))) {
@@ -425,7 +424,7 @@ bool FileSave::replaces() const {
     return state_->temporary.valid();
 }
 
-void FileSave::commit(std::span<const std::string_view> bytes) {
+void FileSave::commit(ByteParts bytes) {
     if (replaces()) {
         if (commitReplacement(*state_, bytes)) {
             state_->committed = true;
