@@ -7,6 +7,7 @@
 #include "fuzz_targets.h"
 #include "text/error.h"
 #include "text/line_list.h"
+#include "text_model.h"
 
 namespace orvanta::fuzz {
 
@@ -54,25 +55,6 @@ std::vector<Piece> pieces(const std::string& text) {
         lines.push_back({start, text.size(), text.size()});
     }
     return lines;
-}
-
-bool endsWithLineEnd(const std::string& text) {
-    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
-}
-
-std::string normalized(const std::string& raw) {
-    std::string text;
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        if (raw[k] == '\r' && k + 1 < raw.size() && raw[k + 1] == '\n') {
-            text += "\r\n";
-            ++k;
-        } else if (raw[k] == '\r' || raw[k] == '\n') {
-            text += "\r\n";
-        } else {
-            text += raw[k];
-        }
-    }
-    return text;
 }
 
 // The model of one list: its text and the number of change events it has raised.
@@ -203,8 +185,8 @@ int lineListTarget(const std::uint8_t* data, std::size_t size) {
                 break;
             case 4: {
                 const std::string raw = input.text() + input.text();
-                require(list.setText(raw) == (normalized(raw) != model.text));
-                model.setText(normalized(raw));
+                require(list.setText(raw) == (crlfText(raw) != model.text));
+                model.setText(crlfText(raw));
                 break;
             }
             case 5:

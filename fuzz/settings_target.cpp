@@ -18,31 +18,13 @@
 #include "fuzz_targets.h"
 #include "scratch.h"
 #include "text/error.h"
+#include "text_model.h"
 
 namespace orvanta::fuzz {
 
 namespace {
 
-// The model: the text with CR LF line ends, taken apart and put together by the rules alone.
-std::string crlfText(const std::string& bytes) {
-    std::string text;
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        if (bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') {
-            text += "\r\n";
-            ++k;
-        } else if (bytes[k] == '\r' || bytes[k] == '\n') {
-            text += "\r\n";
-        } else {
-            text += bytes[k];
-        }
-    }
-    return text;
-}
-
-bool endsWithLineEnd(const std::string& text) {
-    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
-}
-
+// The model's lines, taken apart by the rules alone.
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::string current;
