@@ -1,6 +1,7 @@
 // The platform layer's own parts: the message box, the guard every handler runs in, and the
 // theme sounds the program's sound names stand for.
 #include <QAccessible>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <filesystem>
 
 #include <algorithm>
 
@@ -17,6 +21,7 @@
 #include "platform/help_client.h"
 #include "platform/help_viewer.h"
 #include "platform/message_dialog.h"
+#include "platform/qt_platform.h"
 #include "platform/theme_sounds.h"
 #include "platform/translations.h"
 #include "text/error.h"
@@ -54,6 +59,14 @@ QPushButton* button(QWidget* box, const QString& text) {
     }
     return nullptr;
 }
+
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QUrl opened;
+public slots:
+    void open(const QUrl& url) { opened = url; }
+};
 
 }  // namespace
 
@@ -256,17 +269,70 @@ private slots:
     }
 
     void theProgramLeavesQtsOwnOptionsAlone() {
-        // Were the option read, Qt would end the program at once for want of that platform.
-        TempFolder folder;
+        // Were the options read, Qt would end the program at once for want of that platform.
         QProcess program;
-        program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
         program.start(QStringLiteral(ORVANTA_PROGRAM),
                       {QStringLiteral("-platform"), QStringLiteral("no-such-platform")});
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(program.readAllStandardError(), QByteArray("usage: orvanta [FILE]\n"));
+    }
+
+    // `orvanta FILE` makes FILE, named from the folder it was started in, the database in use:
+    // the settings name it once the program is up, and still after it has ended.
+    void aDatabaseNamedOnTheCommandLineIsTheOneInUse() {
+        TempFolder folder;
+        folder.put("Dats", "db.prv\r\n");
+        folder.put("db.prv", "2\r\n");
+        std::filesystem::create_directory(folder / "other");
+        folder.put("other/given.prv", "2\r\n3\r\n");
+        const std::string given = folder / "other/given.prv";
+        QProcess program;
+        program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+        program.start(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("other/given.prv")});
         QVERIFY(program.waitForStarted(5000));
-        const bool ended = program.waitForFinished(3000);
-        program.kill();
-        program.waitForFinished(5000);
-        QVERIFY2(!ended, program.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(folder.read("Dats").starts_with(given + "\r\n"), 10000);
+        program.terminate();  // ends as closing the main window does
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+        const std::string settings = folder.read("Dats");
+        QCOMPARE(settings.substr(0, settings.find('\r')), given);
+    }
+
+    void aLinkNoProgramTakesShowsItsAddress_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("web") << "http://orvanta.example.org"
+                             << "http://orvanta.example.org";
+        QTest::newRow("mail") << "mailto:orvanta@example.org"
+                              << "orvanta@example.org";
+    }
+
+    void aLinkNoProgramTakesShowsItsAddress() {
+        QFETCH(QString, target);
+        QFETCH(QString, address);
+        QtPlatform real(QStringLiteral(ORVANTA_HELP_VIEWER), QStringLiteral(ORVANTA_HELP_SOURCE));
+        QString shown;
+        QTimer poll;  // reads and closes the box once it is up
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                poll.stop();
+                for (QLabel* label : box->findChildren<QLabel*>()) {
+                    shown += label->text();
+                }
+                box->close();
+            }
+        });
+        poll.start(10);
+        real.openInShell(target);  // the offscreen platform has no program for any address
+        QCOMPARE(shown, QStringLiteral("Odkaz se nepodařilo otevřít.\nAdresa: ") + address);
+
+        LinkCatcher catcher;  // a program that takes web addresses: no box
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        real.openInShell(QStringLiteral("http://orvanta.example.org"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.opened, QUrl(QStringLiteral("http://orvanta.example.org")));
     }
 
     void theHelpViewerRunsBesideTheProgramAndEndsWithIt() {
