@@ -279,25 +279,43 @@ private slots:
         QCOMPARE(program.readAllStandardError(), QByteArray("usage: orvanta [FILE]\n"));
     }
 
-    // `orvanta FILE` makes FILE, named from the folder it was started in, the database in use:
-    // the settings name it once the program is up, and still after it has ended.
+    // `orvanta FILE` and `orvanta-start FILE` make FILE, named from the folder they were started
+    // in, the database in use: the settings name it once the program is up, and still after it
+    // has ended.
+    void aDatabaseNamedOnTheCommandLineIsTheOneInUse_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("settings");  // where "Dats" is, within the test's folder
+        const QString programs = QFileInfo(QStringLiteral(ORVANTA_PROGRAM)).absolutePath();
+        QTest::newRow("the program") << programs + "/orvanta"
+                                     << "Dats";
+        QTest::newRow("the launcher") << programs + "/orvanta-start"
+                                      << "data/orvanta/Dats";
+    }
+
     void aDatabaseNamedOnTheCommandLineIsTheOneInUse() {
+        QFETCH(QString, program);
+        QFETCH(QString, settings);
         TempFolder folder;
         folder.put("Dats", "db.prv\r\n");
         folder.put("db.prv", "2\r\n");
         std::filesystem::create_directory(folder / "other");
         folder.put("other/given.prv", "2\r\n3\r\n");
         const std::string given = folder / "other/given.prv";
-        QProcess program;
-        program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-        program.start(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("other/given.prv")});
-        QVERIFY(program.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(folder.read("Dats").starts_with(given + "\r\n"), 10000);
-        program.terminate();  // ends as closing the main window does
-        QVERIFY(program.waitForFinished(10000));
-        QCOMPARE(program.exitCode(), 0);
-        const std::string settings = folder.read("Dats");
-        QCOMPARE(settings.substr(0, settings.find('\r')), given);
+        const std::string dats = settings.toStdString();
+        QProcess run;
+        run.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           QString::fromStdString(folder / "data"));
+        run.setProcessEnvironment(environment);
+        run.start(program, {QStringLiteral("other/given.prv")});
+        QVERIFY(run.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(folder.read(dats).starts_with(given + "\r\n"), 10000);
+        run.terminate();  // ends as closing the main window does
+        QVERIFY(run.waitForFinished(10000));
+        QCOMPARE(run.exitCode(), 0);
+        const std::string written = folder.read(dats);
+        QCOMPARE(written.substr(0, written.find('\r')), given);
     }
 
     void aLinkNoProgramTakesShowsItsAddress_data() {
