@@ -174,7 +174,7 @@ TEST(PrvCli, ABoundWhoseDatabaseCannotFitIsRefusedAtOnce) {
                                        "database fits is 1915193886."),
                   std::string::npos)
             << bound << ": " << run.errorOutput;
-        EXPECT_LT(seconds.count(), 2.0) << bound;
+        EXPECT_LT(seconds.count(), 5.0) << bound;  // a build to the bound takes 15 s or more
         EXPECT_EQ(folder.read("kept.prv"), "2\r\n");
         EXPECT_EQ(runPrv(quoted(bound) + " -", folder).output, "") << bound;
     }
