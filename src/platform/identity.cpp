@@ -6,8 +6,17 @@
 namespace orvanta {
 
 namespace {
-constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// Adds the application icon's renderings larger than `above` pixels.
+void addApplicationSizes(QIcon& icon, int above) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        if (size > above) {
+            icon.addFile(QStringLiteral(":/icons/orvanta-%1.png").arg(size), QSize(size, size));
+        }
+    }
 }
+
+}  // namespace
 
 void setApplicationIdentity() {
     QApplication::setApplicationName(QStringLiteral("orvanta"));
@@ -17,20 +26,14 @@ void setApplicationIdentity() {
 
 QIcon applicationIcon() {
     QIcon icon;
-    for (int size : kIconSizes) {
-        icon.addFile(QStringLiteral(":/icons/orvanta-%1.png").arg(size), QSize(size, size));
-    }
+    addApplicationSizes(icon, 0);
     return icon;
 }
 
 QIcon withApplicationIcon(const QIcon& small) {
     QIcon icon;
     icon.addPixmap(small.pixmap(16, 16));
-    for (int size : kIconSizes) {
-        if (size > 16) {
-            icon.addFile(QStringLiteral(":/icons/orvanta-%1.png").arg(size), QSize(size, size));
-        }
-    }
+    addApplicationSizes(icon, 16);
     return icon;
 }
 
