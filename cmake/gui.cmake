@@ -10,6 +10,8 @@ endif()
 set(ORVANTA_WEB_ADDRESS "orvanta.example.org" CACHE STRING "The author's web address, without a scheme")
 set(ORVANTA_MAIL_ADDRESS "orvanta@example.org" CACHE STRING "The author's e-mail address")
 set(ORVANTA_HELP_FILE "${CMAKE_INSTALL_FULL_DATADIR}/orvanta/HELP.HLP")
+# The help viewer is the program's own helper, not a command of the user's.
+set(ORVANTA_HELP_PROGRAM_DIR "${CMAKE_INSTALL_LIBEXECDIR}/orvanta")
 
 add_library(orvanta_platform STATIC
     src/platform/platform.cpp
@@ -23,11 +25,14 @@ add_library(orvanta_platform STATIC
     src/platform/translations.cpp
     src/platform/qt_platform.cpp
     src/platform/end_requests.cpp
+    src/platform/identity.cpp
 )
 target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets Qt6::Network
     PRIVATE $<IF:$<BOOL:${WIN32}>,winmm,PkgConfig::CANBERRA>)
 set_target_properties(orvanta_platform PROPERTIES AUTOMOC ON)
 target_include_directories(orvanta_platform PUBLIC src)
+file(GLOB icon_files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS assets/icons/orvanta-*.png)
+qt_add_resources(orvanta_platform icons PREFIX /icons BASE assets/icons FILES ${icon_files})
 
 add_library(orvanta_forms STATIC
     src/forms/widgets.cpp
@@ -56,23 +61,29 @@ configure_file(src/app/orvanta-start ${CMAKE_CURRENT_BINARY_DIR}/orvanta-start C
 
 add_executable(orvanta src/app/main.cpp)
 target_link_libraries(orvanta PRIVATE orvanta_forms)
-target_compile_definitions(orvanta PRIVATE ORVANTA_HELP_FILE="${ORVANTA_HELP_FILE}")
+target_compile_definitions(orvanta PRIVATE ORVANTA_HELP_FILE="${ORVANTA_HELP_FILE}"
+    ORVANTA_HELP_PROGRAM="${CMAKE_INSTALL_PREFIX}/${ORVANTA_HELP_PROGRAM_DIR}/orvanta-help")
 
 add_executable(orvanta-help src/app/help_main.cpp)
 target_link_libraries(orvanta-help PRIVATE orvanta_platform)
 
 configure_file(assets/orvanta.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop @ONLY)
-install(TARGETS orvanta orvanta-help RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orvanta-help RUNTIME DESTINATION ${ORVANTA_HELP_PROGRAM_DIR})
 # The desktop entry starts the launcher, which prepares the user's data folder and starts the
 # program there.
 install(PROGRAMS src/app/orvanta-start DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES assets/help/HELP.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES assets/pictures/orvanta-48.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps
-        RENAME orvanta.png)
-install(FILES assets/pictures/orvanta-128.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
-        RENAME orvanta.png)
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES assets/icons/orvanta-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME orvanta.png)
+endforeach()
+install(FILES assets/icons/orvanta.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Prime databases (*.prv) open in the program from the file manager.
+install(FILES assets/package/org.orvanta.Orvanta.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME org.orvanta.Orvanta.xml)
 configure_file(assets/package/org.orvanta.Orvanta.metainfo.xml.in
                ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml

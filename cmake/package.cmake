@@ -8,7 +8,7 @@ endif()
 # is reproducible.
 set(compressed)
 foreach(source assets/package/changelog assets/man/orvanta.1 assets/man/orvanta-start.1
-               assets/man/orvanta-help.1 assets/man/orvanta-prv.1)
+               assets/man/orvanta-prv.1)
     get_filename_component(name ${source} NAME)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
     add_custom_command(OUTPUT ${output}
@@ -19,7 +19,7 @@ foreach(source assets/package/changelog assets/man/orvanta.1 assets/man/orvanta-
 endforeach()
 add_custom_target(orvanta-compressed-docs ALL DEPENDS ${compressed})
 list(POP_FRONT compressed changelog)
-install(FILES assets/package/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvanta)
+install(FILES assets/package/copyright ${changelog} README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvanta)
 install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
@@ -41,7 +41,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${ORVANTA_WEB_ADDRESS}")
 # Depends come from the binaries; what no binary links (the font, Qt's Czech texts) is recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
+# xdg-utils opens the About window's links.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n, xdg-utils")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
+# The package is staged through DESTDIR, where the last install step strips the programs fully
+# and gives every file the last commit's time.
+set(CPACK_SET_DESTDIR ON)
+install(CODE "set(ORVANTA_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+set(ORVANTA_PROGRAMS \"${CMAKE_INSTALL_FULL_BINDIR}/orvanta;${CMAKE_INSTALL_FULL_BINDIR}/orvanta-prv;${CMAKE_INSTALL_PREFIX}/${ORVANTA_HELP_PROGRAM_DIR}/orvanta-help\")")
+install(SCRIPT cmake/staged-install.cmake)
 include(CPack)

@@ -8,9 +8,10 @@ JOBS="$(nproc)"
 RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev sound-theme-freedesktop
     fonts-liberation2)
 # The Windows build of the core and orvanta-prv needs the cross compiler, GoogleTest's sources and
-# Wine; the package's check needs the Debian tools and an X server.
+# Wine; the package's check needs the Debian tools, an X server and the desktop's MIME tools.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
-    dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool
+    dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool xdg-utils libglib2.0-bin
+    shared-mime-info
     g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 as_root() {

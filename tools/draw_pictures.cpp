@@ -1,5 +1,6 @@
-// Draws every picture Orvanta shows (window icons, menu pictures, the application icon and the
-// About background) and saves them as PNG files into the folder given as the only argument:
+// Draws every picture Orvanta shows (window icons, menu pictures and the About background; the
+// application icon is assets/icons/orvanta.svg, rendered by scripts/render-icons) and saves them as
+// PNG files into the folder given as the only argument:
 //
 //     QT_QPA_PLATFORM=offscreen orvanta-draw-pictures assets/pictures
 //
@@ -501,53 +502,6 @@ QImage closeIcon() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Application icon: the factor tree again, drawn smooth at any size
-
-void drawTile(QPainter& painter, const QRectF& tile, const QColor& colour, const QString& digit) {
-    const qreal radius = tile.width() * 0.22;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 60));  // a soft drop shadow
-    painter.drawRoundedRect(tile.translated(tile.width() * 0.05, tile.width() * 0.07), radius,
-                            radius);
-    QLinearGradient shade(tile.topLeft(), tile.bottomLeft());
-    shade.setColorAt(0.0, colour.lighter(140));
-    shade.setColorAt(1.0, colour);
-    painter.setBrush(shade);
-    painter.setPen(QPen(colour.darker(160), std::max(1.0, tile.width() / 22.0)));
-    painter.drawRoundedRect(tile, radius, radius);
-
-    QFont font("DejaVu Sans");
-    font.setBold(true);
-    font.setPixelSize(qRound(tile.height() * 0.72));
-    QPainterPath text;
-    text.addText(0, 0, font, digit);
-    const QRectF box = text.boundingRect();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPath(text.translated(tile.center() - box.center()));
-}
-
-QImage applicationIcon(int size) {
-    QImage image = transparentImage(size, size);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    const QRectF top(s * 0.32, s * 0.04, s * 0.36, s * 0.40);
-    const QRectF left(s * 0.03, s * 0.55, s * 0.34, s * 0.40);
-    const QRectF right(s * 0.63, s * 0.55, s * 0.34, s * 0.40);
-
-    QPen branch(QColor(40, 40, 48), s * 0.06, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(branch);
-    painter.drawLine(QPointF(top.center().x() - s * 0.08, top.bottom()), left.center());
-    painter.drawLine(QPointF(top.center().x() + s * 0.08, top.bottom()), right.center());
-
-    drawTile(painter, top, QColor(20, 50, 190), "6");
-    drawTile(painter, left, QColor(170, 20, 20), "2");
-    drawTile(painter, right, QColor(170, 20, 20), "3");
-    return image;
-}
-
-// ---------------------------------------------------------------------------------------------
 // About background, 567 x 301, no alpha channel. The About window puts its text box and two
 // links over the right upper corner, so that corner is a plain light panel.
 
@@ -709,8 +663,6 @@ int main(int argc, char** argv) {
         {"databaze.png", databaseIcon()},
         {"test.png", primalityTestIcon()},
         {"about.png", aboutIcon()},
-        {"orvanta-48.png", applicationIcon(48)},
-        {"orvanta-128.png", applicationIcon(128)},
         {"menu-databaze.png", placedOnCanvas(databaseIcon(), 17, 17, QPoint(1, 1))},
         {"menu-reset.png", resetIcon()},
         {"menu-ukoncit.png", quitIcon()},

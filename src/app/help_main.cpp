@@ -6,9 +6,11 @@
 #include <QLocalSocket>
 
 #include "platform/help_viewer.h"
+#include "platform/identity.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    orvanta::setApplicationIdentity();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 4) {
         qWarning("usage: orvanta-help FILE CONTEXT CHANNEL");

@@ -32,6 +32,10 @@ std::string elapsedSeconds(std::uint32_t milliseconds, std::string_view decimalS
 
 inline constexpr const char* kErrorLine = "ERROR!!!";
 
+// The largest bound whose new database fits a list's capacity: its 94,258,742 lines take
+// 1,073,741,820 characters, and the next prime, 1,915,193,887, would not fit.
+inline constexpr std::int32_t kLargestFittingBound = 1915193886;
+
 // The extension list. A sieve's extension leaves its lines where they are, at the end of the
 // database, and the hidden list is written out from there only when someone reads it.
 class ExtensionList {

@@ -196,10 +196,25 @@ void TDatabaze::Otevtvytvoenou1Click() {
     if (!chosen) {
         return;
     }
-    Cesta = chosen->toStdString();
+    openFile(chosen->toStdString());
+}
+
+void TDatabaze::openFile(const std::string& path) {
+    Cesta = path;
     loadLines(PrvocislaMemo, Cesta);
     Zmeneno = 0;
     setStatusText(fileStatus());
+}
+
+void TDatabaze::openAtStart(const std::string& path) {
+    const std::string previous = Cesta;
+    try {
+        openFile(path);
+    } catch (...) {
+        Cesta = previous;  // unlike a chosen file, a name given at start must not end the run later
+        throw;
+    }
+    handOver();
 }
 
 void TDatabaze::Uloitjako1Click() {

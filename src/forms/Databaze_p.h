@@ -76,6 +76,11 @@ public:
     void ZmenaMema();
     void FormDestroy();
 
+    // A database named when the program starts: opened as "Otevřít vytvořenou" opens a chosen
+    // file, then handed to the main window as a hide hands it over. A file that cannot be read
+    // shows its error and changes nothing else.
+    void openAtStart(const std::string& path);
+
 protected:
     void FormHide() override;
 
@@ -85,6 +90,7 @@ private:
     void bindHandlers();
     void setStatusText(const std::string& text);
     std::string fileStatus() const;
+    void openFile(const std::string& path);
     void handOver();
     void resetForNextShowing();
     void enableBoundInput();

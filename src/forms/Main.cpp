@@ -15,6 +15,7 @@
 #include "forms/UTest.h"
 #include "forms/numeric_entry.h"
 #include "platform/guard.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
 #include "text/number_text.h"
@@ -50,7 +51,7 @@ TRozklad::TRozklad()
       placement_(this) {
     Rozklad = this;
     setWindowTitle(kApplicationTitle);
-    setWindowIcon(picture(QStringLiteral("rozklad.png")));
+    setWindowIcon(withApplicationIcon(picture(QStringLiteral("rozklad.png"))));
     setFont(dialogFont());
     setHelpContext(this, 1);
 

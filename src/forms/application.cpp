@@ -18,6 +18,13 @@ void createForms() {
     new TAbout;
 }
 
+void openDatabaseAtStart(const std::string& path) {
+    if (Rozklad->StavSpusteni == 1) {
+        return;
+    }
+    runGuarded([&] { Databaze->openAtStart(path); });
+}
+
 namespace {
 bool inShowHandler = false;
 }

@@ -2,11 +2,17 @@
 // loop, and the windows destroyed in the reverse order so that the settings are written last.
 #pragma once
 
+#include <string>
+
 namespace orvanta {
 
 // Creates the main, database, test and About windows; each creation handler runs within its
 // window's creation, and a failure in one skips the rest of that handler only.
 void createForms();
+
+// Makes `path` the database in use, as opening it in the database window and closing that window
+// would; nothing happens when the settings file was missing, since the run then ends.
+void openDatabaseAtStart(const std::string& path);
 
 // Runs the main window's show handler and, unless it closed the window, shows it and handles
 // events until it is closed.

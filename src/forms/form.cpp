@@ -9,6 +9,7 @@
 
 #include "platform/centring.h"
 #include "platform/guard.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
 
@@ -167,7 +168,7 @@ Form::Form(const QString& caption, QSize clientSize, const QString& iconName, in
       client_(new QWidget(this)),
       placement_(this) {
     setWindowTitle(caption);
-    setWindowIcon(picture(iconName));
+    setWindowIcon(withApplicationIcon(picture(iconName)));
     setFont(dialogFont());
     client_->setGeometry(QRect(QPoint(0, 0), clientSize));
     setFixedSize(clientSize);

@@ -40,7 +40,8 @@ public:
     virtual void playSound(const QString& name) = 0;
     // Opens the help file at a context number.
     virtual void showHelp(int context) = 0;
-    // Asks the desktop shell to open a web or e-mail target.
+    // Asks the desktop shell to open a web or e-mail target; where no program takes it, a warning
+    // box shows the address instead.
     virtual void openInShell(const QString& target) = 0;
     // The system's millisecond tick count, 32 bits wide; it wraps.
     virtual std::uint32_t tickCount() = 0;

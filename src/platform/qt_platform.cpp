@@ -82,7 +82,14 @@ void QtPlatform::showHelp(int context) {
 }
 
 void QtPlatform::openInShell(const QString& target) {
-    QDesktopServices::openUrl(QUrl(target));  // the outcome is not looked at
+    const QUrl url(target);
+    if (QDesktopServices::openUrl(url)) {
+        return;
+    }
+    // No program took it (xdg-open missing, say): the user still gets the address to copy.
+    const QString address = url.scheme() == QLatin1String("mailto") ? url.path() : target;
+    messageDlg(QStringLiteral("Odkaz se nepodařilo otevřít.\rAdresa: ") + address, BoxKind::Warning,
+               ButtonOk, 0);
 }
 
 std::uint32_t QtPlatform::tickCount() {

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "arith/primes.h"
 #include "primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
@@ -354,6 +355,25 @@ TEST(SieveBuild, BuildsToLargerBoundsAgainstASieve) {
     fast.click("10000000", false);
     EXPECT_EQ(fast.database.count(), 664579);
     EXPECT_EQ(fast.database.lastLine(), "9999991");
+}
+
+// The database's text to a bound is each prime's digits and a line end: summed over the sieve's
+// primes, the largest fitting bound's text fits and one more prime would not.
+TEST(SieveBuild, TheLargestFittingBoundIsTheLastBeforeTheCapacity) {
+    std::size_t size = 0;
+    std::uint32_t last = 0;
+    forEachPrimeRun(0, kLargestFittingBound, [&](std::span<const std::uint32_t> primes) {
+        for (std::uint32_t prime : primes) {
+            size += NumberChars(static_cast<std::int32_t>(prime)).view().size() + 2;
+        }
+        last = primes.back();
+        return true;
+    });
+    const std::uint32_t next = kLargestFittingBound + 1;
+    ASSERT_TRUE(isPrime(next));
+    EXPECT_LE(size, LineList::kCapacity) << last;
+    EXPECT_GT(size + NumberChars(static_cast<std::int32_t>(next)).view().size() + 2,
+              LineList::kCapacity);
 }
 
 // Where two long texts first differ, npos where they do not: a failure shows a place, not the

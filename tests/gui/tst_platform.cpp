@@ -1,6 +1,7 @@
 // The platform layer's own parts: the message box, the guard every handler runs in, and the
 // theme sounds the program's sound names stand for.
 #include <QAccessible>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <filesystem>
 
 #include <algorithm>
 
@@ -17,6 +21,7 @@
 #include "platform/help_client.h"
 #include "platform/help_viewer.h"
 #include "platform/message_dialog.h"
+#include "platform/qt_platform.h"
 #include "platform/theme_sounds.h"
 #include "platform/translations.h"
 #include "text/error.h"
@@ -54,6 +59,14 @@ QPushButton* button(QWidget* box, const QString& text) {
     }
     return nullptr;
 }
+
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QUrl opened;
+public slots:
+    void open(const QUrl& url) { opened = url; }
+};
 
 }  // namespace
 
@@ -256,17 +269,88 @@ private slots:
     }
 
     void theProgramLeavesQtsOwnOptionsAlone() {
-        // Were the option read, Qt would end the program at once for want of that platform.
-        TempFolder folder;
+        // Were the options read, Qt would end the program at once for want of that platform.
         QProcess program;
-        program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
         program.start(QStringLiteral(ORVANTA_PROGRAM),
                       {QStringLiteral("-platform"), QStringLiteral("no-such-platform")});
-        QVERIFY(program.waitForStarted(5000));
-        const bool ended = program.waitForFinished(3000);
-        program.kill();
-        program.waitForFinished(5000);
-        QVERIFY2(!ended, program.readAllStandardError().constData());
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(program.readAllStandardError(), QByteArray("usage: orvanta [FILE]\n"));
+    }
+
+    // `orvanta FILE` and `orvanta-start FILE` make FILE, named from the folder they were started
+    // in, the database in use: the settings name it once the program is up, and still after it
+    // has ended.
+    void aDatabaseNamedOnTheCommandLineIsTheOneInUse_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("settings");  // where "Dats" is, within the test's folder
+        const QString programs = QFileInfo(QStringLiteral(ORVANTA_PROGRAM)).absolutePath();
+        QTest::newRow("the program") << programs + "/orvanta"
+                                     << "Dats";
+        QTest::newRow("the launcher") << programs + "/orvanta-start"
+                                      << "data/orvanta/Dats";
+    }
+
+    void aDatabaseNamedOnTheCommandLineIsTheOneInUse() {
+        QFETCH(QString, program);
+        QFETCH(QString, settings);
+        TempFolder folder;
+        folder.put("Dats", "db.prv\r\n");
+        folder.put("db.prv", "2\r\n");
+        std::filesystem::create_directory(folder / "other");
+        folder.put("other/given.prv", "2\r\n3\r\n");
+        const std::string given = folder / "other/given.prv";
+        const std::string dats = settings.toStdString();
+        QProcess run;
+        run.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           QString::fromStdString(folder / "data"));
+        run.setProcessEnvironment(environment);
+        run.start(program, {QStringLiteral("other/given.prv")});
+        QVERIFY(run.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(folder.read(dats).starts_with(given + "\r\n"), 10000);
+        run.terminate();  // ends as closing the main window does
+        QVERIFY(run.waitForFinished(10000));
+        QCOMPARE(run.exitCode(), 0);
+        const std::string written = folder.read(dats);
+        QCOMPARE(written.substr(0, written.find('\r')), given);
+    }
+
+    void aLinkNoProgramTakesShowsItsAddress_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("web") << "http://orvanta.example.org"
+                             << "http://orvanta.example.org";
+        QTest::newRow("mail") << "mailto:orvanta@example.org"
+                              << "orvanta@example.org";
+    }
+
+    void aLinkNoProgramTakesShowsItsAddress() {
+        QFETCH(QString, target);
+        QFETCH(QString, address);
+        QtPlatform real(QStringLiteral(ORVANTA_HELP_VIEWER), QStringLiteral(ORVANTA_HELP_SOURCE));
+        QString shown;
+        QTimer poll;  // reads and closes the box once it is up
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                poll.stop();
+                for (QLabel* label : box->findChildren<QLabel*>()) {
+                    shown += label->text();
+                }
+                box->close();
+            }
+        });
+        poll.start(10);
+        real.openInShell(target);  // the offscreen platform has no program for any address
+        QCOMPARE(shown, QStringLiteral("Odkaz se nepodařilo otevřít.\nAdresa: ") + address);
+
+        LinkCatcher catcher;  // a program that takes web addresses: no box
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        real.openInShell(QStringLiteral("http://orvanta.example.org"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.opened, QUrl(QStringLiteral("http://orvanta.example.org")));
     }
 
     void theHelpViewerRunsBesideTheProgramAndEndsWithIt() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <csignal>
@@ -118,6 +119,70 @@ private slots:
         QCOMPARE(Rozklad->StavStb->text(), QString::fromStdString(session->path("real.prv")));
         QCOMPARE(std::string(Rozklad->PrvocislaMemo.text()), std::string("2\r\n3\r\n5\r\n"));
         QCOMPARE(session->read("Dats"), session->path("real.prv") + "\r\n1\r\n2\r\n");
+    }
+
+    // A database named when the program starts becomes the one in use as an opened and handed
+    // over file does; one that cannot be read shows its error and changes nothing else.
+    void aDatabaseNamedAtStartBecomesTheDatabaseInUse_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("opened");
+        const QString box92 = QStringLiteral(
+            "box Error 92 Chyba v souboru Dats!\rJe třeba načíst databázi prvočísel. [Help]");
+        QTest::newRow("over the settings' database")
+            << QByteArray("db.prv\r\n1\r\n2\r\n") << "given.prv" << QStringList{} << true;
+        QTest::newRow("instead of a missing one")
+            << QByteArray("gone.prv\r\n1\r\n2\r\n") << "given.prv"
+            << QStringList{"sound SystemAsterisk", box92} << true;
+        QTest::newRow("a file that cannot be read")
+            << QByteArray("db.prv\r\n1\r\n2\r\n") << "missing.prv"
+            << QStringList{"error Cannot open file \"%1\". " +
+                           QStringLiteral("No such file or directory.")}
+            << false;
+    }
+
+    void aDatabaseNamedAtStartBecomesTheDatabaseInUse() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, given);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, opened);
+        session = std::make_unique<Session>(
+            FolderFiles{
+                {"Dats", settings.toStdString()}, {"db.prv", "2\r\n"}, {"given.prv", "2\r\n3\r\n"}},
+            false);
+        const std::string path = session->path(given.toStdString());
+        if (!opened) {
+            boxes.last() = boxes.last().arg(QString::fromStdString(path));
+        }
+        for (qsizetype box = boxes.filter(QStringLiteral("box ")).size(); box > 0; --box) {
+            platform().answerBox(kAnswerOk);
+        }
+        session->create();
+        openDatabaseAtStart(path);
+        QCOMPARE(platform().takeLog().filter(QRegularExpression("^(box|error|sound)")), boxes);
+        run([] { Rozklad->close(); });  // the main window comes without the database window
+        const std::string inUse = opened ? path : "db.prv";
+        QCOMPARE(Rozklad->StavSpusteni, 0);
+        QCOMPARE(Rozklad->StavStb->text(), QString::fromStdString(inUse));
+        QCOMPARE(std::string(Rozklad->PrvocislaMemo.text()),
+                 std::string(opened ? "2\r\n3\r\n" : "2\r\n"));
+        QCOMPARE(Databaze->Cesta, inUse);
+        QCOMPARE(Databaze->Zmeneno, 0);
+        QCOMPARE(session->read("Dats"), opened ? path + "\r\n1\r\n2\r\n" : settings.toStdString());
+    }
+
+    void aDatabaseNamedAtStartIsNotOpenedWithoutSettings() {
+        session = std::make_unique<Session>(FolderFiles{{"given.prv", "2\r\n"}}, false);
+        platform().answerBox(kAnswerOk);
+        session->create();
+        platform().takeLog();
+        openDatabaseAtStart(session->path("given.prv"));
+        QCOMPARE(platform().takeLog(), QStringList{});
+        run();
+        QVERIFY(Rozklad->isClosed());
+        session->destroy();
+        QVERIFY(!QFile::exists(QString::fromStdString(session->path("Dats"))));
     }
 
     void aWholeRunWritesTheFinalPositionsLast() {
@@ -264,6 +329,22 @@ private slots:
                      qPrintable(QStringLiteral("no single topic for context %1").arg(context)));
         }
         QVERIFY(contexts.size() >= 15);
+    }
+
+    // Box 91 comes when the program is started outside its data folder: its topic sends the
+    // user to the menu entry or the launcher, and names that folder.
+    void theMissingSettingsTopicGivesTheFixThatWorks() {
+        QFile file(QStringLiteral(ORVANTA_HELP_SOURCE));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString help = QString::fromUtf8(file.readAll());
+        const qsizetype start = help.indexOf(QStringLiteral("name=\"context-91\""));
+        const QString topic = help.mid(start, help.indexOf(QStringLiteral("<hr>"), start) - start);
+        for (const char* part :
+             {"nabídky aplikací", "<b>orvanta-start</b>", "<i>~/.local/share/orvanta</i>",
+              "<i>$XDG_DATA_HOME/orvanta</i>"}) {
+            QVERIFY2(topic.contains(QString::fromUtf8(part)), part);
+        }
+        QVERIFY(!topic.contains(QStringLiteral("instalační")));
     }
 };
 
