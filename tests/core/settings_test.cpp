@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string_view>
+#include <thread>
 
 #include "temp_folder.h"
 #include "text/error.h"
@@ -150,6 +153,65 @@ TEST(Settings, AFileChangedOutsideSinceTheHandOverKeepsItsPathAtShutdown) {
     writeAtShutdown(settings, {1, 2, 3, 4, 5, 6}, false);
     EXPECT_EQ(folder.read("Dats"), "changed.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
 }
+
+// "Dats" written in place (a link to the real file), by two instances ending at the same moment
+// many times over, while a third starts and reads it: line 0 is never lost, nor seen gone.
+class EndingTogether : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
+    TempFolder folder;
+    const std::string real = folder.put("real", "db.prv\r\n");
+    const std::string dats = folder / "Dats";
+    if (GetParam() == "symbolic link") {
+        std::filesystem::create_symlink(real, dats);
+    } else {
+        std::filesystem::create_hard_link(real, dats);
+    }
+    std::atomic<bool> ending{true};
+    std::atomic<int> written{0};
+    std::atomic<int> seenWithoutPath{0};
+    const auto instance = [&](std::int32_t edge) {
+        for (int round = 0; round < 300; ++round) {
+            LineList settings;
+            try {
+                writeAtShutdown(settings, {edge, edge, edge, edge, edge, edge}, false, dats);
+                ++written;
+            } catch (const Error&) {
+                // Refused while another program holds the file (Windows): nothing is lost.
+            }
+        }
+    };
+    std::thread reader([&] {
+        while (ending) {
+            LineList settings;
+            try {
+                if (readSettings(settings, dats) && settings.line(0) != "db.prv") {
+                    ++seenWithoutPath;
+                }
+            } catch (const Error&) {
+            }
+        }
+    });
+    std::thread first(instance, 1);
+    std::thread second(instance, -2);
+    first.join();
+    second.join();
+    ending = false;
+    reader.join();
+
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(seenWithoutPath, 0);
+    LineList settings;
+    ASSERT_TRUE(readSettings(settings, dats));
+    EXPECT_EQ(settings.line(0), "db.prv");
+    EXPECT_EQ(settings.count(), 7);
+}
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(InPlace, EndingTogether, testing::Values("hard link"));
+#else
+INSTANTIATE_TEST_SUITE_P(InPlace, EndingTogether, testing::Values("symbolic link", "hard link"));
+#endif
 
 }  // namespace
 }  // namespace orvanta
