@@ -557,8 +557,9 @@ void commitInPlace(State& s, ByteParts bytes) {
 }  // namespace
 
 FileLock::FileLock(const std::string& path) {
-    // A file replaced by a rename while this waited is another file: lock the one there now.
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // A file replaced by a rename while this waited is another file: lock the one there now. A
+    // cap on the attempts would let a busy other instance push this one past the lock.
+    for (;;) {
         struct stat named {};
         if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
             return;  // opening a pipe or a device could wait, or act on it

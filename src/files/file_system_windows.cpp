@@ -442,7 +442,7 @@ std::wstring lockNameOf(const std::string& path) {
 // A save opens its file for itself alone, so the lock is a named mutex of the file's identity
 // rather than a lock on a handle of the file.
 FileLock::FileLock(const std::string& path) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (;;) {  // until the file it waited for is still the one the name leads to
         const std::wstring name = lockNameOf(path);
         if (name.empty()) {
             return;

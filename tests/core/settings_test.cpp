@@ -154,19 +154,30 @@ TEST(Settings, AFileChangedOutsideSinceTheHandOverKeepsItsPathAtShutdown) {
     EXPECT_EQ(folder.read("Dats"), "changed.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
 }
 
-// "Dats" written in place (a link to the real file), by two instances ending at the same moment
-// many times over, while a third starts and reads it: line 0 is never lost, nor seen gone.
-class EndingTogether : public testing::TestWithParam<std::string_view> {};
-
-TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
-    TempFolder folder;
-    const std::string real = folder.put("real", "db.prv\r\n");
-    const std::string dats = folder / "Dats";
-    if (GetParam() == "symbolic link") {
-        std::filesystem::create_symlink(real, dats);
-    } else {
-        std::filesystem::create_hard_link(real, dats);
+// "Dats" as a plain file (replaced at each save) or a link to the real file (written in place),
+// ended by two instances of the program at the same moment, many times over.
+class EndingTogether : public testing::TestWithParam<std::string_view> {
+protected:
+    std::string makeDats(const std::string& content) {
+        if (GetParam() == "file") {
+            return folder.put("Dats", content);
+        }
+        const std::string real = folder.put("real", content);
+        const std::string dats = folder / "Dats";
+        if (GetParam() == "symbolic link") {
+            std::filesystem::create_symlink(real, dats);
+        } else {
+            std::filesystem::create_hard_link(real, dats);
+        }
+        return dats;
     }
+
+    TempFolder folder;
+};
+
+// While a third instance starts and reads it: line 0 is never lost, nor seen gone.
+TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
+    const std::string dats = makeDats("db.prv\r\n");
     std::atomic<bool> ending{true};
     std::atomic<int> written{0};
     std::atomic<int> seenWithoutPath{0};
@@ -207,10 +218,47 @@ TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
     EXPECT_EQ(settings.count(), 7);
 }
 
+// One instance hands a database over while the other ends, again and again: the other's reload,
+// change and write never comes between, so it never writes back the path it read before.
+TEST_P(EndingTogether, AHandOverIsNeverUndoneByAnotherInstanceEnding) {
+    const std::string dats = makeDats("start.prv\r\n");
+    std::atomic<bool> ending{true};
+    std::atomic<int> rounds{0};
+    std::thread other([&] {
+        while (ending) {
+            LineList settings;
+            try {
+                writeAtShutdown(settings, {1, 2, 3, 4, 5, 6}, false, dats);
+            } catch (const Error&) {
+                // Refused while another program holds the file (Windows): nothing is lost.
+            }
+            ++rounds;
+        }
+    });
+    int undone = 0;
+    for (int handOver = 0; handOver < 100; ++handOver) {
+        const std::string path = "hand-over-" + std::to_string(handOver) + ".prv";
+        LineList settings("start.prv\r\n");
+        recordDatabasePath(settings, path, dats);
+        // Two whole rounds of the other: the second reloads only after this hand-over.
+        const int after = rounds;
+        while (rounds < after + 2) {
+            std::this_thread::yield();
+        }
+        LineList now;
+        readSettings(now, dats);
+        undone += now.line(0) != path ? 1 : 0;
+    }
+    ending = false;
+    other.join();
+    EXPECT_EQ(undone, 0);
+}
+
 #ifdef _WIN32
-INSTANTIATE_TEST_SUITE_P(InPlace, EndingTogether, testing::Values("hard link"));
+INSTANTIATE_TEST_SUITE_P(Dats, EndingTogether, testing::Values("file", "hard link"));
 #else
-INSTANTIATE_TEST_SUITE_P(InPlace, EndingTogether, testing::Values("symbolic link", "hard link"));
+INSTANTIATE_TEST_SUITE_P(Dats, EndingTogether,
+                         testing::Values("file", "symbolic link", "hard link"));
 #endif
 
 }  // namespace
