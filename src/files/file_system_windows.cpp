@@ -427,14 +427,22 @@ std::wstring lockName(HANDLE file) {
 }
 
 // The name of the lock of the file `path` leads to; the file is open only for this look.
+// A save that holds the file for itself alone only delays the look.
 std::wstring lockNameOf(const std::string& path) {
-    Handle file(::CreateFileW(wide(path).c_str(), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return {};
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        Handle file(::CreateFileW(wide(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid()) {
+            return ::GetFileType(file.get()) == FILE_TYPE_DISK ? lockName(file.get())
+                                                               : std::wstring();
+        }
+        if (::GetLastError() != ERROR_SHARING_VIOLATION) {
+            return {};
+        }
+        ::Sleep(1);
     }
-    return lockName(file.get());
+    return {};
 }
 
 }  // namespace

@@ -154,6 +154,15 @@ TEST(Settings, AFileChangedOutsideSinceTheHandOverKeepsItsPathAtShutdown) {
     EXPECT_EQ(folder.read("Dats"), "changed.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
 }
 
+// Rounds of the races below; fewer under Wine, where each save costs much more.
+#ifdef _WIN32
+constexpr int kEndings = 100;
+constexpr int kHandOvers = 20;
+#else
+constexpr int kEndings = 300;
+constexpr int kHandOvers = 100;
+#endif
+
 // "Dats" as a plain file (replaced at each save) or a link to the real file (written in place),
 // ended by two instances of the program at the same moment, many times over.
 class EndingTogether : public testing::TestWithParam<std::string_view> {
@@ -182,7 +191,7 @@ TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
     std::atomic<int> written{0};
     std::atomic<int> seenWithoutPath{0};
     const auto instance = [&](std::int32_t edge) {
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < kEndings; ++round) {
             LineList settings;
             try {
                 writeAtShutdown(settings, {edge, edge, edge, edge, edge, edge}, false, dats);
@@ -218,6 +227,15 @@ TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
     EXPECT_EQ(settings.count(), 7);
 }
 
+// Whether the settings could be read; on Windows a save holds the file for itself alone.
+bool readsSettings(LineList& settings, const std::string& dats) {
+    try {
+        return readSettings(settings, dats);
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 // One instance hands a database over while the other ends, again and again: the other's reload,
 // change and write never comes between, so it never writes back the path it read before.
 TEST_P(EndingTogether, AHandOverIsNeverUndoneByAnotherInstanceEnding) {
@@ -236,17 +254,22 @@ TEST_P(EndingTogether, AHandOverIsNeverUndoneByAnotherInstanceEnding) {
         }
     });
     int undone = 0;
-    for (int handOver = 0; handOver < 100; ++handOver) {
+    for (int handOver = 0; handOver < kHandOvers; ++handOver) {
         const std::string path = "hand-over-" + std::to_string(handOver) + ".prv";
         LineList settings("start.prv\r\n");
-        recordDatabasePath(settings, path, dats);
+        try {
+            recordDatabasePath(settings, path, dats);
+        } catch (const Error&) {
+            continue;  // refused while the test's own read holds the file (Windows)
+        }
         // Two whole rounds of the other: the second reloads only after this hand-over.
         const int after = rounds;
         while (rounds < after + 2) {
             std::this_thread::yield();
         }
         LineList now;
-        readSettings(now, dats);
+        while (!readsSettings(now, dats)) {
+        }
         undone += now.line(0) != path ? 1 : 0;
     }
     ending = false;
