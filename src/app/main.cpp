@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     orvanta::setPlatform(&platform);
     orvanta::EndRequests endRequests(orvanta::endRun);
 
+    if (orvanta::reportStartFailure()) {
+        return 1;
+    }
     orvanta::createForms();
     if (database) {
         orvanta::openDatabaseAtStart(*database);

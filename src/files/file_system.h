@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,24 @@ public:
 
 private:
     std::unique_ptr<State> state_;
+};
+
+// Keeps every other process that takes a FileLock on the same file waiting while it lives, so a
+// read, change and write of that file is one step. The lock belongs to the file the name leads to
+// (links followed), not to the name; a file replaced meanwhile is locked afresh. Where the name
+// leads to no regular file, or the system cannot lock it, nothing is locked.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return held_ != kNone; }
+
+private:
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t held_ = kNone;  // what carries the lock: a descriptor or a handle
 };
 
 }  // namespace orvanta::files

@@ -45,6 +45,7 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     void reset(int fd = -1) {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -530,11 +531,16 @@ void commitInPlace(State& s, ByteParts bytes) {
         if (!fitsInPlace(fd, info, totalSize(bytes))) {
             fail(Step::Create, ENOSPC);  // refused while the old content is still whole
         }
-        if (::ftruncate(fd, 0) != 0) {
-            fail(Step::Create, errno);
-        }
+        // Written over, then shortened: a reader never finds the file empty where the new text
+        // fits.
         s.committed = true;
-        if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        if (!writeAll(fd, bytes)) {
+            const int error = errno;
+            const off_t written = ::lseek(fd, 0, SEEK_CUR);
+            ::ftruncate(fd, std::max<off_t>(written, 0));  // no old text after the new start
+            fail(Step::Write, error);
+        }
+        if (::ftruncate(fd, static_cast<off_t>(totalSize(bytes))) != 0 || ::fsync(fd) != 0) {
             fail(Step::Write, errno);
         }
         return;
@@ -549,6 +555,38 @@ void commitInPlace(State& s, ByteParts bytes) {
 }
 
 }  // namespace
+
+FileLock::FileLock(const std::string& path) {
+    // A file replaced by a rename while this waited is another file: lock the one there now. A
+    // cap on the attempts would let a busy other instance push this one past the lock.
+    for (;;) {
+        struct stat named {};
+        if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+            return;  // opening a pipe or a device could wait, or act on it
+        }
+        Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat held {};
+        if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) {
+            return;
+        }
+        int locked = 0;
+        while ((locked = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            return;
+        }
+        if (::stat(path.c_str(), &named) == 0 && sameFile(held, named)) {
+            held_ = file.release();
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock() {
+    if (held()) {
+        ::close(static_cast<int>(held_));  // closing lets the lock go
+    }
+}
 
 FileSave::FileSave(const std::string& path) : state_(std::make_unique<State>()) {
     state_->path = path;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <random>
 #include <utility>
 #include <vector>
@@ -388,11 +389,18 @@ void commitInPlace(State& s, ByteParts bytes) {
             fail(Step::Create, ERROR_DISK_FULL);  // refused while the old content is still whole
         }
         LARGE_INTEGER start{};
-        if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
+        if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
             fail(Step::Create, ::GetLastError());
         }
+        // Written over, then shortened: a reader never finds the file empty where the new text
+        // fits.
         s.committed = true;
-        if (!writeAll(file, bytes) || !::FlushFileBuffers(file)) {
+        if (!writeAll(file, bytes)) {
+            const DWORD error = ::GetLastError();
+            ::SetEndOfFile(file);  // no old text after the new start
+            fail(Step::Write, error);
+        }
+        if (!::SetEndOfFile(file) || !::FlushFileBuffers(file)) {
             fail(Step::Write, ::GetLastError());
         }
         return;
@@ -404,7 +412,74 @@ void commitInPlace(State& s, ByteParts bytes) {
     }
 }
 
+// Which file a handle leads to, as a name for the lock of that file; empty when unknown.
+std::wstring lockName(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) {
+        return {};
+    }
+    wchar_t name[64];
+    std::swprintf(name, sizeof name / sizeof name[0], L"Local\\orvanta-file-%08lx-%08lx%08lx",
+                  static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                  static_cast<unsigned long>(info.nFileIndexHigh),
+                  static_cast<unsigned long>(info.nFileIndexLow));
+    return name;
+}
+
+// The name of the lock of the file `path` leads to; the file is open only for this look.
+// A save that holds the file for itself alone only delays the look.
+std::wstring lockNameOf(const std::string& path) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        Handle file(::CreateFileW(wide(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid()) {
+            return ::GetFileType(file.get()) == FILE_TYPE_DISK ? lockName(file.get())
+                                                               : std::wstring();
+        }
+        if (::GetLastError() != ERROR_SHARING_VIOLATION) {
+            return {};
+        }
+        ::Sleep(1);
+    }
+    return {};
+}
+
 }  // namespace
+
+// A save opens its file for itself alone, so the lock is a named mutex of the file's identity
+// rather than a lock on a handle of the file.
+FileLock::FileLock(const std::string& path) {
+    for (;;) {  // until the file it waited for is still the one the name leads to
+        const std::wstring name = lockNameOf(path);
+        if (name.empty()) {
+            return;
+        }
+        HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+        if (mutex == nullptr) {
+            return;
+        }
+        const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+            ::CloseHandle(mutex);
+            return;
+        }
+        if (lockNameOf(path) == name) {
+            held_ = reinterpret_cast<std::intptr_t>(mutex);
+            return;
+        }
+        ::ReleaseMutex(mutex);  // replaced meanwhile: lock the file there now
+        ::CloseHandle(mutex);
+    }
+}
+
+FileLock::~FileLock() {
+    if (held()) {
+        const auto mutex = reinterpret_cast<HANDLE>(held_);
+        ::ReleaseMutex(mutex);
+        ::CloseHandle(mutex);
+    }
+}
 
 FileSave::FileSave(const std::string& path) : state_(std::make_unique<State>()) {
     state_->path = path;

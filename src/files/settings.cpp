@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/database_file.h"
+#include "files/file_system.h"
 #include "files/line_file.h"
 #include "text/number_text.h"
 
@@ -38,6 +39,7 @@ std::int32_t centredEdge(std::int32_t desktopExtent, std::int32_t windowExtent) 
 void recordDatabasePath(LineList& settings, const std::string& databasePath,
                         const std::string& path) {
     settings.replace(0, databasePath);
+    const files::FileLock otherInstancesWait(path);
     saveLines(settings, path);
 }
 
@@ -46,6 +48,8 @@ void writeAtShutdown(LineList& settings, const ShutdownEdges& edges, bool resetR
     if (!fileExists(path)) {
         return;
     }
+    // Another instance ending at the same moment changes the file before or after, never between.
+    const files::FileLock otherInstancesWait(path);
     loadLines(settings, path);
     for (int i = 1; i <= 6; ++i) {
         NumberChars value(edges[i - 1]);

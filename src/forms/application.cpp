@@ -8,10 +8,32 @@
 #include "forms/UAbout.h"
 #include "forms/UTest.h"
 #include "platform/guard.h"
+#include "platform/message_dialog.h"
+#include "platform/platform.h"
 
 namespace orvanta {
 
+namespace {
+// The end was asked for from outside: what is left of the run ends at once.
+bool endRequested = false;
+// The message loop runs: quitting it ends every modal loop inside it.
+bool inMessageLoop = false;
+}  // namespace
+
+bool reportStartFailure() {
+    const QByteArray failure = qgetenv(kStartFailureVariable);
+    if (failure.isEmpty()) {
+        return false;
+    }
+    qunsetenv(kStartFailureVariable);  // not for the programs this one starts
+    platform().playSound(QStringLiteral("SystemAsterisk"));
+    platform().showError(QString::fromUtf8(failure));
+    return true;
+}
+
 void createForms() {
+    endRequested = false;
+    answerBoxesAtOnce(false);
     new TRozklad;
     new TDatabaze;
     new TTest;
@@ -19,40 +41,44 @@ void createForms() {
 }
 
 void openDatabaseAtStart(const std::string& path) {
-    if (Rozklad->StavSpusteni == 1) {
+    if (endRequested || Rozklad->StavSpusteni == 1) {
         return;
     }
     runGuarded([&] { Databaze->openAtStart(path); });
 }
 
-namespace {
-bool inShowHandler = false;
-}
-
 void runForms() {
-    inShowHandler = true;
+    if (endRequested || Rozklad->isClosed()) {
+        return;
+    }
     runGuarded([] { Rozklad->FormShow(); });
-    inShowHandler = false;
     if (Rozklad->isClosed()) {
         return;
     }
     Rozklad->show();
+    inMessageLoop = true;
     QApplication::exec();
+    inMessageLoop = false;
 }
 
 void endRun() {
-    if (Rozklad == nullptr) {
-        return;
+    if (inMessageLoop && Rozklad != nullptr && Rozklad->isClosed()) {
+        return;  // the loop ends already: this is the main window's own quit coming back
     }
-    if (!Rozklad->isClosed()) {
+    endRequested = true;
+    answerBoxesAtOnce(true);  // a box would hold up an end that is already under way
+    if (Rozklad != nullptr && !Rozklad->isClosed()) {
         Rozklad->close();  // quits the message loop and every modal loop inside it
     }
-    // Before the message loop runs there is nothing to quit: the window the show handler shows
-    // and any box after it are closed one by one, a box answering as its close button does.
-    if (inShowHandler) {
+    // Outside the message loop (creating the windows, the show handler, the shutdown) there is
+    // nothing to quit: the open box or window is closed as its close button does, one at a time,
+    // so that the handler that showed it goes on before the next one closes.
+    if (!inMessageLoop) {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
-            QTimer::singleShot(0, Rozklad, endRun);
+            // Bound to the main window, so that it ends with the run it belongs to.
+            QObject* run = Rozklad != nullptr ? static_cast<QObject*>(Rozklad) : qApp;
+            QTimer::singleShot(0, run, endRun);
         }
     }
 }

@@ -140,7 +140,18 @@ PushButton* MessageDialog::addButton(const QString& text) {
     return button;
 }
 
+namespace {
+bool boxesAnswerAtOnce = false;
+}  // namespace
+
+void answerBoxesAtOnce(bool atOnce) {
+    boxesAnswerAtOnce = atOnce;
+}
+
 int MessageDialog::run() {
+    if (boxesAnswerAtOnce) {
+        return kAnswerCancel;
+    }
     // Placed before it is shown, so the window manager puts the frame, not the client, there.
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

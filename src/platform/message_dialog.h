@@ -13,6 +13,9 @@ class PushButton;
 // has them, and cut with an ellipsis where the room's height ends.
 QString fitText(const QString& text, const QFont& font, QSize room);
 
+// From now on every box answers at once, as its close button would, without being shown.
+void answerBoxesAtOnce(bool atOnce);
+
 class MessageDialog : public QDialog {
     Q_OBJECT
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string_view>
+#include <thread>
 
 #include "temp_folder.h"
 #include "text/error.h"
@@ -150,6 +153,136 @@ TEST(Settings, AFileChangedOutsideSinceTheHandOverKeepsItsPathAtShutdown) {
     writeAtShutdown(settings, {1, 2, 3, 4, 5, 6}, false);
     EXPECT_EQ(folder.read("Dats"), "changed.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
 }
+
+// Rounds of the races below; fewer under Wine, where each save costs much more.
+#ifdef _WIN32
+constexpr int kEndings = 100;
+constexpr int kHandOvers = 20;
+#else
+constexpr int kEndings = 300;
+constexpr int kHandOvers = 100;
+#endif
+
+// "Dats" as a plain file (replaced at each save) or a link to the real file (written in place),
+// ended by two instances of the program at the same moment, many times over.
+class EndingTogether : public testing::TestWithParam<std::string_view> {
+protected:
+    std::string makeDats(const std::string& content) {
+        if (GetParam() == "file") {
+            return folder.put("Dats", content);
+        }
+        const std::string real = folder.put("real", content);
+        const std::string dats = folder / "Dats";
+        if (GetParam() == "symbolic link") {
+            std::filesystem::create_symlink(real, dats);
+        } else {
+            std::filesystem::create_hard_link(real, dats);
+        }
+        return dats;
+    }
+
+    TempFolder folder;
+};
+
+// While a third instance starts and reads it: line 0 is never lost, nor seen gone.
+TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
+    const std::string dats = makeDats("db.prv\r\n");
+    std::atomic<bool> ending{true};
+    std::atomic<int> written{0};
+    std::atomic<int> seenWithoutPath{0};
+    const auto instance = [&](std::int32_t edge) {
+        for (int round = 0; round < kEndings; ++round) {
+            LineList settings;
+            try {
+                writeAtShutdown(settings, {edge, edge, edge, edge, edge, edge}, false, dats);
+                ++written;
+            } catch (const Error&) {
+                // Refused while another program holds the file (Windows): nothing is lost.
+            }
+        }
+    };
+    std::thread reader([&] {
+        while (ending) {
+            LineList settings;
+            try {
+                if (readSettings(settings, dats) && settings.line(0) != "db.prv") {
+                    ++seenWithoutPath;
+                }
+            } catch (const Error&) {
+            }
+        }
+    });
+    std::thread first(instance, 1);
+    std::thread second(instance, -2);
+    first.join();
+    second.join();
+    ending = false;
+    reader.join();
+
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(seenWithoutPath, 0);
+    LineList settings;
+    ASSERT_TRUE(readSettings(settings, dats));
+    EXPECT_EQ(settings.line(0), "db.prv");
+    EXPECT_EQ(settings.count(), 7);
+}
+
+// Whether the settings could be read; on Windows a save holds the file for itself alone.
+bool readsSettings(LineList& settings, const std::string& dats) {
+    try {
+        return readSettings(settings, dats);
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// One instance hands a database over while the other ends, again and again: the other's reload,
+// change and write never comes between, so it never writes back the path it read before.
+TEST_P(EndingTogether, AHandOverIsNeverUndoneByAnotherInstanceEnding) {
+    const std::string dats = makeDats("start.prv\r\n");
+    std::atomic<bool> ending{true};
+    std::atomic<int> rounds{0};
+    std::thread other([&] {
+        while (ending) {
+            LineList settings;
+            try {
+                writeAtShutdown(settings, {1, 2, 3, 4, 5, 6}, false, dats);
+            } catch (const Error&) {
+                // Refused while another program holds the file (Windows): nothing is lost.
+            }
+            ++rounds;
+        }
+    });
+    int undone = 0;
+    for (int handOver = 0; handOver < kHandOvers; ++handOver) {
+        const std::string path = "hand-over-" + std::to_string(handOver) + ".prv";
+        LineList settings("start.prv\r\n");
+        try {
+            recordDatabasePath(settings, path, dats);
+        } catch (const Error&) {
+            continue;  // refused while the test's own read holds the file (Windows)
+        }
+        // Two whole rounds of the other: the second reloads only after this hand-over.
+        const int after = rounds;
+        while (rounds < after + 2) {
+            std::this_thread::yield();
+        }
+        LineList now;
+        while (!readsSettings(now, dats)) {
+        }
+        undone += now.line(0) != path ? 1 : 0;
+    }
+    ending = false;
+    other.join();
+    EXPECT_EQ(undone, 0);
+}
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Dats, EndingTogether, testing::Values("file", "hard link"));
+#else
+INSTANTIATE_TEST_SUITE_P(Dats, EndingTogether,
+                         testing::Values("file", "symbolic link", "hard link"));
+#endif
 
 }  // namespace
 }  // namespace orvanta

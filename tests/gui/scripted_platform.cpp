@@ -1,5 +1,7 @@
 #include "scripted_platform.h"
 
+#include "platform/message_dialog.h"
+
 namespace orvanta::testing_support {
 
 void ScriptedPlatform::answerBox(int answer, bool pressHelpFirst) {
@@ -33,6 +35,12 @@ int ScriptedPlatform::nextAnswer(int helpContext) {
     return next.answer;
 }
 
+int ScriptedPlatform::heldAnswer(const QString& caption, const QString& text) {
+    holdNext_ = false;
+    MessageDialog box(caption, MessageDialog::Icon::Stop, text, ButtonOk, 0);
+    return box.run();
+}
+
 int ScriptedPlatform::messageDlg(const QString& text, BoxKind kind, unsigned buttons,
                                  int helpContext) {
     QString shown = QStringLiteral("box %1 %2 ").arg(boxCaption(kind)).arg(helpContext) + text;
@@ -40,7 +48,7 @@ int ScriptedPlatform::messageDlg(const QString& text, BoxKind kind, unsigned but
         shown += QStringLiteral(" [Help]");
     }
     log_ << shown;
-    return nextAnswer(helpContext);
+    return holdNext_ ? heldAnswer(boxCaption(kind), text) : nextAnswer(helpContext);
 }
 
 void ScriptedPlatform::showMessage(const QString& text) {
@@ -49,6 +57,9 @@ void ScriptedPlatform::showMessage(const QString& text) {
 
 void ScriptedPlatform::showError(const QString& text) {
     log_ << QStringLiteral("error ") + text;
+    if (holdNext_) {
+        heldAnswer(QString::fromLatin1(kApplicationTitle), text);
+    }
 }
 
 void ScriptedPlatform::playSound(const QString& name) {

@@ -17,6 +17,9 @@ class ScriptedPlatform : public Platform {
 public:
     // The next box answers `answer` (kAnswerOk or kAnswerCancel); a Help press may come first.
     void answerBox(int answer, bool pressHelpFirst = false);
+    // The next box or error box is the program's real one, shown modally until something closes
+    // it; its answer counts.
+    void holdNextBox() { holdNext_ = true; }
     // The next file dialog chooses `name`; an empty name cancels it.
     void chooseFile(const QString& name) { files_.push_back(name); }
 
@@ -52,12 +55,14 @@ private:
         bool pressHelpFirst;
     };
     int nextAnswer(int helpContext);
+    int heldAnswer(const QString& caption, const QString& text);
     std::optional<QString> nextFile(const QString& what);
 
     std::deque<Answer> answers_;
     std::deque<QString> files_;
     QStringList log_;
     QStringList faults_;
+    bool holdNext_ = false;
 };
 
 }  // namespace orvanta::testing_support

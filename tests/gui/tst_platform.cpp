@@ -10,11 +10,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QTimer>
 
-#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "gui_support.h"
 #include "platform/guard.h"
@@ -67,6 +72,17 @@ public:
 public slots:
     void open(const QUrl& url) { opened = url; }
 };
+
+// Whether the process catches `signal` by now, as /proc tells.
+bool catches(qint64 process, int signal) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -351,6 +367,47 @@ private slots:
         real.openInShell(QStringLiteral("http://orvanta.example.org"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(catcher.opened, QUrl(QStringLiteral("http://orvanta.example.org")));
+    }
+
+    void theProgramEndsOnASignalWhileAStartBoxIsOpen_data() {
+        QTest::addColumn<QString>("database");  // what db.prv is, if anything
+        QTest::addColumn<int>("signal");
+        QTest::addRow("box 92, SIGTERM") << "" << SIGTERM;
+        QTest::addRow("database is a pipe, SIGHUP") << "pipe" << SIGHUP;
+        QTest::addRow("database beyond the capacity, SIGINT") << "huge" << SIGINT;
+    }
+
+    void theProgramEndsOnASignalWhileAStartBoxIsOpen() {
+        QFETCH(QString, database);
+        QFETCH(int, signal);
+        TempFolder folder;
+        folder.put("Dats", "db.prv\r\n");
+        if (database == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo((folder / "db.prv").c_str(), 0600), 0);
+        } else if (database == QLatin1String("huge")) {
+            folder.put("db.prv", "2\r\n");
+            QCOMPARE(::truncate((folder / "db.prv").c_str(), (off_t{1} << 30) + 1), 0);  // sparse
+        }
+        QProcess program;
+        program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+        program.start(QStringLiteral(ORVANTA_PROGRAM), {});
+        QVERIFY(program.waitForStarted(5000));
+        // A signal before the handlers are in place would end the program by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signal), 10000);
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        const bool ended = program.waitForFinished(10000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        QVERIFY2(ended, "the start-up box is still open");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString dats = QString::fromStdString(folder.read("Dats"));
+        QVERIFY2(QRegularExpression(QStringLiteral("\\Adb\\.prv\r\n(-?\\d+\r\n){6}\\z"))
+                     .match(dats)
+                     .hasMatch(),
+                 qPrintable(dats));
     }
 
     void theHelpViewerRunsBesideTheProgramAndEndsWithIt() {

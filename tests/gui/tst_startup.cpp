@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <csignal>
 #include <memory>
 #include <set>
@@ -20,6 +23,66 @@
 
 using namespace orvanta;
 using namespace orvanta::testing_support;
+
+namespace {
+
+// Files cannot grow past `bytes` while it lives: a save fails in the middle of its writing.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+// Asks for the end as the desktop does: a signal, or the session manager's Quit (0).
+void requestEnd(int signal) {
+    if (signal == 0) {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    } else {
+        std::raise(signal);
+    }
+}
+
+// Asks for the end once a box is open, once; a box still open 5 s later is closed and noted.
+class EndWhileABoxIsOpen {
+public:
+    explicit EndWhileABoxIsOpen(int signal) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, signal] {
+            if (QApplication::activeModalWidget() == nullptr) {
+                return;
+            }
+            if (ticks_++ == 0) {
+                requestEnd(signal);
+            } else if (ticks_ > 500) {
+                boxLingered = true;
+                while (QWidget* modal = QApplication::activeModalWidget()) {
+                    modal->close();
+                }
+            }
+        });
+        poll_.start(10);
+    }
+
+    bool asked() const { return ticks_ > 0; }
+    bool boxLingered = false;
+
+private:
+    QTimer poll_;
+    int ticks_ = 0;
+};
+
+}  // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -288,6 +351,89 @@ private slots:
         QVERIFY(Rozklad->isClosed());
         session->destroy();
         QCOMPARE(QString::fromStdString(session->read("Dats")).count("\r\n"), 7);
+    }
+
+    void anEndRequestClosesTheBoxOpenAtThatMomentAndEndsTheRun_data() {
+        QTest::addColumn<QString>("dats");
+        QTest::addColumn<QString>("database");  // "pipe" makes db.prv a named pipe
+        QTest::addColumn<bool>("atShutdown");   // else the box comes while the windows are made
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("datsAfter");  // a pattern for the whole file
+        const QString sixEdges = QStringLiteral("(-?\\d+\r\n){6}");
+        QTest::addRow("box 92, SIGTERM") << "gone.prv\r\n"
+                                         << "" << false << SIGTERM << "gone\\.prv\r\n" + sixEdges;
+        QTest::addRow("no number in Dats, SIGHUP") << "db.prv\r\nbad\r\n"
+                                                   << "2\r\n"
+                                                   << false << SIGHUP << "db\\.prv\r\n" + sixEdges;
+        QTest::addRow("database is a pipe, SIGINT")
+            << "db.prv\r\n"
+            << "pipe" << false << SIGINT << "db\\.prv\r\n" + sixEdges;
+        QTest::addRow("box 92, end of session") << "gone.prv\r\n"
+                                                << "" << false << 0 << "gone\\.prv\r\n" + sixEdges;
+        QTest::addRow("Dats cannot be written at the end, SIGTERM")
+            << "db.prv\r\n"
+            << "2\r\n"
+            << true << SIGTERM << "db\\.prv\r\n";
+        QTest::addRow("Dats cannot be written at the end, end of session")
+            << "db.prv\r\n"
+            << "2\r\n"
+            << true << 0 << "db\\.prv\r\n";
+    }
+
+    // The request ends the run at once, as closing the main window would there: no later box,
+    // no database window at start, and "Dats" written only as the shutdown writes it.
+    void anEndRequestClosesTheBoxOpenAtThatMomentAndEndsTheRun() {
+        QFETCH(QString, dats);
+        QFETCH(QString, database);
+        QFETCH(bool, atShutdown);
+        QFETCH(int, signal);
+        QFETCH(QString, datsAfter);
+        EndRequests endRequests(endRun);
+        FolderFiles files{{"Dats", dats.toStdString()}};
+        if (!database.isEmpty() && database != QLatin1String("pipe")) {
+            files["db.prv"] = database.toStdString();
+        }
+        session = std::make_unique<Session>(files, false);
+        if (database == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(session->path("db.prv").c_str(), 0600), 0);
+        }
+        if (!atShutdown) {
+            platform().holdNextBox();
+        }
+        EndWhileABoxIsOpen end(signal);
+        session->create();
+        QCOMPARE(end.asked(), !atShutdown);
+        if (atShutdown) {
+            run([] { Rozklad->Ukonit1->trigger(); });
+            FileSizeLimit full(1);
+            platform().holdNextBox();
+            session->destroy();
+            QVERIFY(end.asked());
+        } else {
+            run();  // returns at once: the run has ended
+        }
+        QVERIFY(Rozklad == nullptr || Rozklad->isClosed());
+        session->destroy();
+        QVERIFY2(!end.boxLingered, "a box or window stayed open after the end request");
+        const QStringList boxes =
+            platform().entries(QStringLiteral("box")) + platform().entries(QStringLiteral("error"));
+        QCOMPARE(boxes.size(), 1);
+        platform().takeLog();
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(datsAfter))
+                     .match(QString::fromStdString(session->read("Dats")))
+                     .hasMatch(),
+                 session->read("Dats").c_str());
+    }
+
+    void theLaunchersReasonIsShownInsteadOfARun() {
+        session = std::make_unique<Session>(FolderFiles{}, false);
+        QVERIFY(!reportStartFailure());
+        const QString reason =
+            QStringLiteral("Pracovní složka programu\n/x\npatří jinému uživateli.");
+        qputenv(kStartFailureVariable, reason.toUtf8());
+        QVERIFY(reportStartFailure());
+        QCOMPARE(platform().takeLog(), (QStringList{"sound SystemAsterisk", "error " + reason}));
+        QVERIFY(!qEnvironmentVariableIsSet(kStartFailureVariable));  // the help viewer's too
     }
 
     void windowsWithoutStoredEdgesAreCentredAtTheirFirstShowing() {
