@@ -9,8 +9,8 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 
 #include <sys/stat.h>
