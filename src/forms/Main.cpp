@@ -17,6 +17,7 @@
 #include "platform/guard.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
+#include "text/error.h"
 #include "text/number_text.h"
 
 namespace orvanta {
@@ -196,7 +197,7 @@ void TRozklad::Nast1Click() {
     Databaze->ShowModal();
     const LineList& list = Databaze->PrvocislaMemo;
     Databaze->StavStb->setText(qtText(numberText(list.count()) + " prvočísel od 0 do " +
-                                      std::string(list.line(list.count() - 1))));
+                                      quoted(list.line(list.count() - 1))));
 }
 
 void TRozklad::Pouit1Click() {
