@@ -205,6 +205,7 @@ void HelpWindow::findAgain(bool backward) {
     findStatus_->setText(found.isNull() ? QStringLiteral("Nenalezeno") : QString());
     if (!found.isNull()) {
         browser_->setTextCursor(found);
+        highlightMatches();  // the one found stands out from the others
     }
 }
 
@@ -215,9 +216,14 @@ void HelpWindow::highlightMatches() {
         QTextCharFormat marked;
         marked.setBackground(QColor(255, 230, 80));
         marked.setForeground(Qt::black);
+        QTextCharFormat current = marked;
+        current.setBackground(QColor(255, 150, 40));
+        const QTextCursor selected = browser_->textCursor();
         QTextCursor found(browser_->document());
         while (!(found = browser_->document()->find(text, found)).isNull()) {
-            marks.append({found, marked});
+            const bool isCurrent = found.selectionStart() == selected.selectionStart() &&
+                                   found.selectionEnd() == selected.selectionEnd();
+            marks.append({found, isCurrent ? current : marked});
         }
     }
     browser_->setExtraSelections(marks);

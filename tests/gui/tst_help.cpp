@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
@@ -245,6 +246,17 @@ private slots:
         QTest::keyClick(window.findEdit(), Qt::Key_F3);
         const int second = text->textCursor().selectionStart();
         QVERIFY(second > first);
+        // The match found stands out from the others.
+        QSet<QRgb> colours;
+        QRgb current = 0;
+        for (const QTextEdit::ExtraSelection& mark : text->extraSelections()) {
+            colours.insert(mark.format.background().color().rgb());
+            if (mark.cursor.selectionStart() == second) {
+                current = mark.format.background().color().rgb();
+            }
+        }
+        QCOMPARE(colours.size(), 2);
+        QVERIFY(current != text->extraSelections().first().format.background().color().rgb());
         QTest::keyClick(window.findEdit(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(text->textCursor().selectionStart(), first);
         QTest::keyClick(window.findEdit(), Qt::Key_Escape);  // closes the bar, not the window
