@@ -141,7 +141,15 @@ public:
     QString text(int start, int end) const override {
         QTextCursor range = cursorAt(start);
         range.setPosition(clamp(end), QTextCursor::KeepAnchor);
-        return range.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        // Paragraph, line and table-cell marks are line ends to a reader.
+        QString shown = range.selectedText();
+        for (QChar& character : shown) {
+            if (character == QChar::ParagraphSeparator || character == QChar::LineSeparator ||
+                character == QChar(0xFDD0) || character == QChar(0xFDD1)) {
+                character = QLatin1Char('\n');
+            }
+        }
+        return shown;
     }
     int characterCount() const override { return viewer()->document()->characterCount() - 1; }
     int cursorPosition() const override { return viewer()->textCursor().position(); }

@@ -36,6 +36,7 @@ const QString kGeometryKey = QStringLiteral("geometry");
 
 HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new HelpViewer) {
     setWindowTitle(browser_->windowTitle());
+    browser_->setAccessibleName(QStringLiteral("Nápověda"));
     setObjectName(QStringLiteral("help"));
 
     auto* tools = addToolBar(QStringLiteral("Nástroje"));

@@ -297,7 +297,12 @@ private slots:
         QAccessibleInterface* text = QAccessible::queryAccessibleInterface(window.browser());
         QVERIFY(text != nullptr);
         QCOMPARE(text->role(), QAccessible::Document);
-        QVERIFY(text->textInterface() != nullptr);
+        QCOMPARE(text->text(QAccessible::Name), QStringLiteral("Nápověda"));
+        QAccessibleTextInterface* reading = text->textInterface();
+        QVERIFY(reading != nullptr);
+        const QString all = reading->text(0, reading->characterCount());
+        QVERIFY(all.startsWith(QStringLiteral("Obsah\n")));
+        QVERIFY(!all.contains(QChar(0xFDD0)) && !all.contains(QChar::ParagraphSeparator));
         QStringList headings;
         QStringList links;
         for (int i = 0; i < text->childCount(); ++i) {
