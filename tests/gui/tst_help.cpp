@@ -86,6 +86,19 @@ private slots:
         closeViewer(viewer);
     }
 
+    void aViewerThePersonClosedIsStartedAnew() {
+        HelpClient client(kViewer, kHelpFile);
+        client.show(1);
+        const qint64 first = client.viewerProcessId();
+        QTRY_VERIFY_WITH_TIMEOUT(client.isLinked(), 10000);
+        closeViewer(first);
+        QTRY_VERIFY(!client.isLinked());
+        client.show(2);
+        QVERIFY(client.viewerProcessId() != first);
+        QTRY_VERIFY_WITH_TIMEOUT(client.isLinked(), 10000);
+        closeViewer(client.viewerProcessId());
+    }
+
     void aLinkIsMadeWhereTheTemporaryFolderCannotHoldIt_data() {
         QTest::addColumn<QString>("tmpdir");
         QTest::addColumn<bool>("exists");
