@@ -28,8 +28,8 @@ constexpr std::size_t kMostAccessibleText = 65536;
 // line) is laid out in cells of one byte each, so that showing, scrolling and hitting it costs the
 // same at any length.
 constexpr std::size_t kMeasuredLine = 4096;
-// The widest a line is laid out, well inside an int.
-constexpr std::size_t kWidest = INT_MAX / 4;
+// The widest a line is laid out (about 150 MB of digits), with room left inside an int.
+constexpr std::size_t kWidest = INT_MAX / 2;
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
