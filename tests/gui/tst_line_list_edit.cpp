@@ -323,6 +323,20 @@ private slots:
             }
         }
         QVERIFY(colours.size() > 1);
+        // A selection of the last three characters is drawn over three of them.
+        press(edit.get(), QStringLiteral("End S+Left S+Left S+Left"));
+        QCOMPARE(edit->selectionEnd() - edit->selectionStart(), std::size_t(3 * characterBytes));
+        const QImage end =
+            edit->viewport()->grab(QRect(0, 0, edit->viewport()->width(), height)).toImage();
+        const QRgb marked = edit->palette().color(QPalette::Highlight).rgb();
+        int markedWidth = 0;
+        for (int x = 0; x < end.width(); ++x) {
+            markedWidth += end.pixel(x, height - 1) == marked ? 1 : 0;  // below the glyphs
+        }
+        const int threeWide = edit->characterRect(edit->selectionEnd()).left() -
+                              edit->characterRect(edit->selectionStart()).left();
+        QVERIFY2(std::abs(markedWidth - threeWide) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(markedWidth).arg(threeWide)));
     }
 
     void aScreenReaderReadsTheTextTheCaretAndTheSelection() {
