@@ -64,8 +64,18 @@ target_link_libraries(orvanta PRIVATE orvanta_forms)
 target_compile_definitions(orvanta PRIVATE ORVANTA_HELP_FILE="${ORVANTA_HELP_FILE}"
     ORVANTA_HELP_PROGRAM="${CMAKE_INSTALL_PREFIX}/${ORVANTA_HELP_PROGRAM_DIR}/orvanta-help")
 
+# The help viewer's window; printing where Qt's print support is installed.
+find_package(Qt6 6.2 OPTIONAL_COMPONENTS PrintSupport)
+add_library(orvanta_help_window STATIC src/platform/help_window.cpp)
+target_link_libraries(orvanta_help_window PUBLIC orvanta_platform)
+set_target_properties(orvanta_help_window PROPERTIES AUTOMOC ON)
+if(TARGET Qt6::PrintSupport)
+    target_link_libraries(orvanta_help_window PRIVATE Qt6::PrintSupport)
+    target_compile_definitions(orvanta_help_window PRIVATE ORVANTA_HELP_PRINT)
+endif()
+
 add_executable(orvanta-help src/app/help_main.cpp)
-target_link_libraries(orvanta-help PRIVATE orvanta_platform)
+target_link_libraries(orvanta-help PRIVATE orvanta_help_window)
 
 configure_file(assets/orvanta.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop @ONLY)
 install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

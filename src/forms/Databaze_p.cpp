@@ -15,6 +15,7 @@
 #include "platform/guard.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
+#include "text/error.h"
 #include "text/number_text.h"
 
 namespace orvanta {
@@ -27,7 +28,7 @@ constexpr int kMenuHelpContext = 24;
 const QString kFilterName = QStringLiteral("Databáze prvočísel");
 
 std::string countAndLast(const LineList& list) {
-    return numberText(list.count()) + " prvočísel od 0 do " + std::string(list.lastLine());
+    return numberText(list.count()) + " prvočísel od 0 do " + quoted(list.lastLine());
 }
 
 // An icon whose disabled look is the given picture itself, not a greyed copy of it.

@@ -18,6 +18,7 @@
 #include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
+#include "text/error.h"
 #include "text/number_text.h"
 
 namespace orvanta {
@@ -197,7 +198,7 @@ void TRozklad::Nast1Click() {
     Databaze->ShowModal();
     const LineList& list = Databaze->PrvocislaMemo;
     Databaze->StavStb->setText(qtText(numberText(list.count()) + " prvočísel od 0 do " +
-                                      std::string(list.line(list.count() - 1))));
+                                      quoted(list.line(list.count() - 1))));
 }
 
 void TRozklad::Pouit1Click() {

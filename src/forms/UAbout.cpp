@@ -94,9 +94,22 @@ bool TAbout::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Leave:
             runGuarded([&] { web ? WWWLblMouseLeave() : MailLblMouseLeave(); });
             break;
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                runGuarded([&] { web ? WWWLblClick() : MailLblClick(); });
+                pressedLink_ = watched;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            // A click is a press and a release over the same link; a release after the pointer
+            // left it lets the user take a click back.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                const bool clicked = pressedLink_ == watched &&
+                                     static_cast<QWidget*>(watched)->rect().contains(
+                                         static_cast<QMouseEvent*>(event)->position().toPoint());
+                pressedLink_ = nullptr;
+                if (clicked) {
+                    runGuarded([&] { web ? WWWLblClick() : MailLblClick(); });
+                }
             }
             break;
         default:

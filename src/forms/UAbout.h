@@ -29,6 +29,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QObject* pressedLink_ = nullptr;  // the link the left button went down on
 };
 
 extern TAbout* About;

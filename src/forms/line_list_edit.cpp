@@ -24,6 +24,12 @@ constexpr int kMargin = 2;
 constexpr std::string_view kLineEnd = "\r\n";
 // The most text a screen reader gets in one answer; it asks line by line.
 constexpr std::size_t kMostAccessibleText = 65536;
+// Lines up to this length are measured glyph by glyph. A longer one (no database holds such a
+// line) is laid out in cells of one byte each, so that showing, scrolling and hitting it costs the
+// same at any length.
+constexpr std::size_t kMeasuredLine = 4096;
+// The widest a line is laid out (about 150 MB of digits), with room left inside an int.
+constexpr std::size_t kWidest = INT_MAX / 2;
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -46,6 +52,32 @@ std::size_t sequenceLength(std::string_view bytes, std::size_t at) {
         }
     }
     return length;
+}
+
+bool isCellLaidOut(std::string_view line) {
+    return line.size() > kMeasuredLine;
+}
+
+int cellWidth(const QFontMetrics& metrics) {
+    return std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+}
+
+// Where column `column` of a line laid out in cells begins, from the line's start.
+int cellX(std::size_t column, const QFontMetrics& metrics) {
+    return static_cast<int>(
+        std::min(column * static_cast<std::size_t>(cellWidth(metrics)), kWidest));
+}
+
+// The column nearest to `x` in a line laid out in cells, at the start of a character.
+std::size_t cellColumnAt(std::string_view line, int x, const QFontMetrics& metrics) {
+    const int cell = cellWidth(metrics);
+    std::size_t column =
+        static_cast<std::size_t>(std::clamp<long long>(x + cell / 2, 0, kWidest)) / cell;
+    column = std::min(column, line.size());
+    while (column > 0 && column < line.size() && isContinuation(line[column])) {
+        --column;
+    }
+    return column;
 }
 
 // Copied text, made only when someone asks for it. The list's copy shares its blocks, so copying
@@ -360,14 +392,20 @@ int LineListEdit::firstVisibleLine() const {
 
 int LineListEdit::xOf(std::size_t offset) const {
     const int line = lineOf(offset);
-    const std::size_t start = startOf(line);
-    return kMargin +
-           fontMetrics().horizontalAdvance(displayText(list_.line(line).substr(0, offset - start)));
+    const std::string_view text = list_.line(line);
+    const std::size_t column = offset - startOf(line);
+    if (isCellLaidOut(text)) {
+        return kMargin + cellX(column, fontMetrics());
+    }
+    return kMargin + fontMetrics().horizontalAdvance(displayText(text.substr(0, column)));
 }
 
 std::size_t LineListEdit::offsetAtX(int line, int x) const {
     const std::size_t start = startOf(line);
     const std::string_view text = list_.line(line);
+    if (isCellLaidOut(text)) {
+        return start + cellColumnAt(text, x - kMargin, fontMetrics());
+    }
     std::size_t offset = start;
     const std::size_t end = endOf(line);
     int left = kMargin;
@@ -781,15 +819,15 @@ void LineListEdit::paintEvent(QPaintEvent*) {
                 xOf(to) - shift + (endSelected ? fontMetrics().averageCharWidth() : 0);
             painter.fillRect(QRect(left, top, right - left, height), colours.highlight());
         }
-        const QString shown = displayText(list_.line(line));
+        const int baseline = top + fontMetrics().ascent();
         painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(QPoint(kMargin - shift, top + fontMetrics().ascent()), shown);
+        drawLineText(painter, list_.line(line), baseline);
         if (from < to) {
             const int left = xOf(from) - shift;
             painter.save();
             painter.setClipRect(QRect(left, top, xOf(to) - shift - left, height));
             painter.setPen(colours.color(QPalette::HighlightedText));
-            painter.drawText(QPoint(kMargin - shift, top + fontMetrics().ascent()), shown);
+            drawLineText(painter, list_.line(line), baseline);
             painter.restore();
         }
     }
@@ -800,6 +838,26 @@ void LineListEdit::paintEvent(QPaintEvent*) {
             painter.fillRect(QRect(x, (line - first) * height, 1, height),
                              colours.color(QPalette::Text));
         }
+    }
+}
+
+void LineListEdit::drawLineText(QPainter& painter, std::string_view text, int baseline) const {
+    const int shift = horizontalScrollBar()->value();
+    if (!isCellLaidOut(text)) {
+        painter.drawText(QPoint(kMargin - shift, baseline), displayText(text));
+        return;
+    }
+    // Only the cells in sight, each character in its own.
+    const QFontMetrics metrics = fontMetrics();
+    const std::size_t first = cellColumnAt(text, shift - kMargin - cellWidth(metrics), metrics);
+    const std::size_t last =
+        std::min(text.size(),
+                 first + static_cast<std::size_t>(viewport()->width() / cellWidth(metrics)) + 2);
+    for (std::size_t at = first; at < last;) {
+        const std::size_t length = sequenceLength(text, at);
+        painter.drawText(QPoint(kMargin - shift + cellX(at, metrics), baseline),
+                         displayText(text.substr(at, length)));
+        at += length;
     }
 }
 

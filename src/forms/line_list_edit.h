@@ -12,6 +12,7 @@
 #include "text/line_list.h"
 
 class QMenu;
+class QPainter;
 
 namespace orvanta {
 
@@ -95,6 +96,8 @@ private:
     std::size_t nextCharacter(std::size_t offset) const;
     std::size_t previousCharacter(std::size_t offset) const;
     int xOf(std::size_t offset) const;
+    // Draws a line's characters that are in sight at `baseline`, scrolled as the view is.
+    void drawLineText(QPainter& painter, std::string_view text, int baseline) const;
     std::size_t offsetAtX(int line, int x) const;
     int lineHeight() const;
     int linesInSight() const;

@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include "platform/guard.h"
 #include "platform/message_dialog.h"
 
 namespace orvanta {
@@ -78,7 +79,8 @@ void QtPlatform::playSound(const QString& name) {
 }
 
 void QtPlatform::showHelp(int context) {
-    help_.show(context);
+    // Help is asked for also outside any handler (a box's Help button): a failure is shown here.
+    runGuarded([&] { help_.show(context); });
 }
 
 void QtPlatform::openInShell(const QString& target) {

@@ -30,4 +30,11 @@ public:
 // so "... integer value" gains one and a message ending in "!" keeps its own end.
 std::string withFullStop(std::string_view message);
 
+// The most bytes of a text that a message quotes.
+inline constexpr std::size_t kMostQuoted = 80;
+
+// A text as a message quotes it: whole up to kMostQuoted bytes, else its start, never cut inside a
+// UTF-8 character, followed by an ellipsis; a line of any length then makes a short message.
+std::string quoted(std::string_view text);
+
 }  // namespace orvanta

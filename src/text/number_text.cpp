@@ -73,7 +73,7 @@ bool tryReadNumber(std::string_view text, std::int32_t& value) {
 
 std::string notANumberMessage(std::string_view text) {
     std::string message = "'";
-    message.append(text).append("' is not a valid integer value");
+    message.append(quoted(text)).append("' is not a valid integer value");
     return message;
 }
 

@@ -56,6 +56,25 @@ TEST(NumberText, TheMessageKeepsTextPastANulByte) {
     }
 }
 
+TEST(NumberText, TheMessageQuotesOnlyTheStartOfALongText) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const std::string digits(kMostQuoted, '7');
+    for (const Case& c :
+         {Case{digits, digits}, Case{digits + "8", digits + ellipsis},
+          Case{std::string(10'000'000, '9'), std::string(kMostQuoted, '9') + ellipsis},
+          // never cut inside a character: "é" is two bytes
+          Case{std::string(kMostQuoted - 2, '1') + "\xC3\xA9",
+               std::string(kMostQuoted - 2, '1') + "\xC3\xA9"},
+          Case{std::string(kMostQuoted - 1, '1') + "\xC3\xA9",
+               std::string(kMostQuoted - 1, '1') + ellipsis}}) {
+        EXPECT_EQ(notANumberMessage(c.text), "'" + c.quoted + "' is not a valid integer value");
+    }
+}
+
 TEST(NumberText, WritesPlainDecimal) {
     EXPECT_EQ(numberText(0), "0");
     EXPECT_EQ(numberText(-430), "-430");

@@ -98,6 +98,34 @@ private slots:
                  (QStringList{"shell " + target, "sound Start", "shell " + target, "sound Start"}));
     }
 
+    void onlyAPressAndAReleaseOverTheLinkAreAClick_data() {
+        QTest::addColumn<QString>("press");   // where the left button goes down: "link", "picture"
+        QTest::addColumn<QPoint>("release");  // where it comes up, from the link's top left
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("on the link") << "link" << QPoint(3, 3) << true;
+        QTest::newRow("pressed on the link, released beside it")
+            << "link" << QPoint(-40, 3) << false;
+        QTest::newRow("pressed on the link, released below it") << "link" << QPoint(3, 40) << false;
+        QTest::newRow("pressed elsewhere, released on the link")
+            << "picture" << QPoint(3, 3) << false;
+    }
+
+    void onlyAPressAndAReleaseOverTheLinkAreAClick() {
+        QFETCH(QString, press);
+        QFETCH(QPoint, release);
+        QFETCH(bool, opens);
+        QVERIFY(showActive(About));
+        QLabel* label = link(QStringLiteral("web"));
+        if (press == QLatin1String("link")) {
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(3, 3));
+        } else {
+            QTest::mousePress(About->BackgroundImg, Qt::LeftButton, {}, QPoint(3, 3));
+        }
+        // The label holds the pointer from the press on, so it gets the release wherever it is.
+        QTest::mouseRelease(label, Qt::LeftButton, {}, release);
+        QCOMPARE(platform().takeLog().contains(QStringLiteral("sound Start")), opens);
+    }
+
     void theTextIsReadOnlyAndOutOfTheTabChain() {
         QTextEdit* memo = About->InfMemo;
         const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));

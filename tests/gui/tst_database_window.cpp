@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -1047,6 +1048,31 @@ private slots:
     }
 
     // --- lists far longer than the window -----------------------------------------------------
+
+    void aDatabaseOfOneLongLineShowsAtOnceAndIsQuotedShort() {
+        const std::string line(8 << 20, '7');  // 8 MB without a line end
+        QElapsedTimer clock;
+        clock.start();
+        start(withDatabase(line));
+        showDatabaze();
+        LineListEdit* view = Databaze->PrvocislaView;
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(view->cursorPosition(), line.size());
+        QCOMPARE(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->maximum());
+        view->viewport()->grab();
+        QTest::keyClick(view, Qt::Key_Home);
+        view->viewport()->grab();
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+
+        const QString start = QString(80, QLatin1Char('7')) + QChar(0x2026);
+        QCOMPARE(Databaze->StavStb->text(),
+                 QStringLiteral("1 prvočísel od 0 do %1 ze souboru").arg(start));
+        Databaze->Rozit1->trigger();  // the line is no number: the box quotes its start
+        QCOMPARE(
+            platform().takeLog(),
+            QStringList{QStringLiteral("error '%1' is not a valid integer value.").arg(start)});
+    }
 
     void aDatabaseOfTenMillionShowsAndScrollsToItsEnd() {
         std::string bytes;

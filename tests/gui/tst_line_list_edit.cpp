@@ -5,9 +5,11 @@
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -285,6 +287,56 @@ private slots:
         press(edit.get(), QStringLiteral("End"));
         QCOMPARE(edit->horizontalScrollBar()->value(), edit->horizontalScrollBar()->maximum());
         QCOMPARE(edit->verticalScrollBar()->maximum(), 0);  // three lines fit: none was split
+    }
+
+    void aLineOfAnyLengthIsHitWhereItIsDrawn_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("characterBytes");
+        QTest::newRow("digits") << QByteArray(20000, '7') << 1;
+        QTest::newRow("two-byte characters") << QByteArray("\xC3\xA9").repeated(6000) << 2;
+    }
+
+    void aLineOfAnyLengthIsHitWhereItIsDrawn() {
+        QFETCH(QByteArray, line);
+        QFETCH(int, characterBytes);
+        start(line.toStdString() + "\r\n3\r\n", false);
+        press(edit.get(), QStringLiteral("End"));
+        QScrollBar* bar = edit->horizontalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        const QRect caret = edit->characterRect(edit->cursorPosition());
+        QVERIFY(edit->viewport()->rect().contains(caret.topLeft()));
+        // A click a few characters left of the caret lands there, at a character's start.
+        const int height = edit->fontMetrics().height();
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {},
+                          QPoint(caret.left() - 3 * caret.width(), height / 2));
+        const std::size_t hit = edit->cursorPosition();
+        QVERIFY2(
+            hit + 6 * characterBytes >= std::size_t(line.size()) && hit < std::size_t(line.size()),
+            qPrintable(QString::number(hit)));
+        QCOMPARE(hit % characterBytes, std::size_t{0});
+        // The characters there are drawn: the row holds more than the background.
+        const QImage row = edit->viewport()->grab(QRect(0, 0, caret.left(), height)).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < row.height(); ++y) {
+            for (int x = 0; x < row.width(); ++x) {
+                colours.insert(row.pixel(x, y));
+            }
+        }
+        QVERIFY(colours.size() > 1);
+        // A selection of the last three characters is drawn over three of them.
+        press(edit.get(), QStringLiteral("End S+Left S+Left S+Left"));
+        QCOMPARE(edit->selectionEnd() - edit->selectionStart(), std::size_t(3 * characterBytes));
+        const QImage end =
+            edit->viewport()->grab(QRect(0, 0, edit->viewport()->width(), height)).toImage();
+        const QRgb marked = edit->palette().color(QPalette::Highlight).rgb();
+        int markedWidth = 0;
+        for (int x = 0; x < end.width(); ++x) {
+            markedWidth += end.pixel(x, height - 1) == marked ? 1 : 0;  // below the glyphs
+        }
+        const int threeWide = edit->characterRect(edit->selectionEnd()).left() -
+                              edit->characterRect(edit->selectionStart()).left();
+        QVERIFY2(std::abs(markedWidth - threeWide) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(markedWidth).arg(threeWide)));
     }
 
     void aScreenReaderReadsTheTextTheCaretAndTheSelection() {

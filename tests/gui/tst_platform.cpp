@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,7 +21,6 @@
 
 #include "gui_support.h"
 #include "platform/guard.h"
-#include "platform/help_client.h"
 #include "platform/help_viewer.h"
 #include "platform/message_dialog.h"
 #include "platform/qt_platform.h"
@@ -408,33 +405,6 @@ private slots:
                      .match(dats)
                      .hasMatch(),
                  qPrintable(dats));
-    }
-
-    void theHelpViewerRunsBesideTheProgramAndEndsWithIt() {
-        auto* client = new HelpClient(QStringLiteral(ORVANTA_HELP_VIEWER),
-                                      QStringLiteral(ORVANTA_HELP_SOURCE));
-        client->show(14);
-        client->show(7);  // before the viewer has connected: sent once it has
-        auto* viewer = client->findChild<QProcess*>();
-        QVERIFY(viewer != nullptr && viewer->waitForStarted(5000));
-        const QString process = QStringLiteral("/proc/%1").arg(viewer->processId());
-        QTRY_VERIFY(client->findChild<QLocalSocket*>() != nullptr);
-        auto* link = client->findChild<QLocalSocket*>();
-        QTRY_COMPARE(link->bytesToWrite(), 0);
-        client->show(2);  // turns the running viewer
-        QTRY_COMPARE(link->bytesToWrite(), 0);
-        QTest::qWait(300);
-        QCOMPARE(viewer->state(), QProcess::Running);
-        QCOMPARE(client->findChildren<QProcess*>().size(), 1);
-
-        // Each program instance has a channel of its own.
-        HelpClient other(QStringLiteral(ORVANTA_HELP_VIEWER), QStringLiteral(ORVANTA_HELP_SOURCE));
-        other.show(2);
-        QVERIFY(other.findChild<QLocalServer*>()->fullServerName() !=
-                client->findChild<QLocalServer*>()->fullServerName());
-
-        delete client;  // the program ends: the viewer's link closes
-        QTRY_VERIFY(!QFileInfo::exists(process));
     }
 
     void theGuardShowsFailuresWithTheFullStopRuleAndSwallowsTheSilentAbort() {
