@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "forms/Main.h"
 #include "platform/guard.h"
 #include "platform/platform.h"
 
@@ -49,7 +50,7 @@ void setUnderlined(QLabel* label, bool underlined) {
 }  // namespace
 
 TAbout::TAbout()
-    : Form(QStringLiteral("O programu"), QSize(566, 300), QStringLiteral("about.png"), 0) {
+    : Form(Rozklad, QStringLiteral("O programu"), QSize(566, 300), QStringLiteral("about.png"), 0) {
     About = this;
     placement().markCentred();  // the frame is known only once the window is shown
     QWidget* area = client();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "forms/style.h"
 #include "platform/guard.h"
 #include "text/error.h"
 
@@ -260,8 +261,9 @@ LineListEdit::LineListEdit(LineList& list, QWidget* parent)
 void LineListEdit::setReadOnly(bool readOnly) {
     readOnly_ = readOnly;
     QPalette shades = palette();
+    const QPalette& theme = QApplication::palette();
     shades.setColor(QPalette::Base,
-                    QApplication::palette().color(readOnly ? QPalette::Midlight : QPalette::Base));
+                    readOnly ? readOnlyBackground(theme) : theme.color(QPalette::Base));
     setPalette(shades);
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
     QAccessible::State changed;

@@ -6,17 +6,37 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "platform/guard.h"
 #include "platform/platform.h"
 
 namespace orvanta {
 
+namespace {
+
+// The window whose menu holds the object; a menu is a window of its own, and a window opened
+// over another is that one's child.
+const QWidget* windowOf(const QObject* object) {
+    for (; object != nullptr; object = object->parent()) {
+        const auto* widget = qobject_cast<const QWidget*>(object);
+        if (widget != nullptr && widget->isWindow() &&
+            qobject_cast<const QMenu*>(widget) == nullptr) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool isWindowShortcut(const QWidget* widget, const QKeyEvent* event) {
     const QKeySequence pressed(event->keyCombination());
-    const QList<QAction*> actions = widget->window()->findChildren<QAction*>();
+    const QWidget* window = widget->window();
+    const QList<QAction*> actions = window->findChildren<QAction*>();
     for (const QAction* action : actions) {
-        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+        if (windowOf(action) == window && action->isEnabled() && !action->shortcut().isEmpty() &&
+            action->shortcut() == pressed) {
             return true;
         }
     }
