@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "forms/Main.h"
+#include "forms/widgets.h"
 #include "platform/guard.h"
 #include "platform/platform.h"
 
@@ -26,8 +27,8 @@ TAbout* About = nullptr;
 
 namespace {
 
-QLabel* linkLabel(const QString& caption, QRect geometry, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
+LinkLabel* linkLabel(const QString& caption, QRect geometry, QWidget* parent) {
+    auto* label = new LinkLabel(caption, parent);
     // A configured address longer than the designed width widens its label instead of being cut.
     geometry.setWidth(std::max(geometry.width(), label->sizeHint().width()));
     label->setGeometry(geometry);
@@ -37,7 +38,6 @@ QLabel* linkLabel(const QString& caption, QRect geometry, QWidget* parent) {
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    label->setAccessibleName(caption);
     return label;
 }
 
@@ -84,6 +84,8 @@ TAbout::TAbout()
     InfMemo->raise();  // the text lies over the picture and the links
     WWWLbl->installEventFilter(this);
     MailLbl->installEventFilter(this);
+    connect(WWWLbl, &LinkLabel::activated, this, guarded([this] { WWWLblClick(); }));
+    connect(MailLbl, &LinkLabel::activated, this, guarded([this] { MailLblClick(); }));
 }
 
 bool TAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -264,7 +264,7 @@ void Form::keepKeyboard() {
     for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
         if (next->window() == this && next->isEnabled() && next->isVisibleTo(this) &&
             (next->focusPolicy() & Qt::TabFocus) != 0) {
-            next->setFocus(Qt::TabFocusReason);
+            next->setFocus(Qt::OtherFocusReason);  // a keyboard cue shows only after Tab
             return;
         }
     }

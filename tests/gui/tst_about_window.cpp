@@ -1,4 +1,5 @@
 // The About window: its two links, the read-only text and where it comes back when shown again.
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QTextBlock>
@@ -8,6 +9,7 @@
 
 #include "forms/Main.h"
 #include "forms/UAbout.h"
+#include "forms/widgets.h"
 #include "gui_support.h"
 
 using namespace orvanta;
@@ -96,6 +98,32 @@ private slots:
         });
         QCOMPARE(platform().takeLog(),
                  (QStringList{"shell " + target, "sound Start", "shell " + target, "sound Start"}));
+    }
+
+    void theLinksAreReachedByTabPressedByKeysAndReadAsLinks() {
+        QStringList focused;
+        showModalDoing([&] {
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+                auto* link = qobject_cast<QLabel*>(QApplication::focusWidget());
+                focused << (link != nullptr ? link->text() : QString());
+                QTest::keyClick(QApplication::focusWidget(), key);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            focused << qobject_cast<QLabel*>(QApplication::focusWidget())->text();
+        });
+        QCOMPARE(focused,
+                 (QStringList{ORVANTA_WEB_ADDRESS, ORVANTA_MAIL_ADDRESS, ORVANTA_WEB_ADDRESS}));
+        QCOMPARE(platform().takeLog(),
+                 (QStringList{"shell http://" ORVANTA_WEB_ADDRESS, "sound Start",
+                              "shell mailto:" ORVANTA_MAIL_ADDRESS, "sound Start"}));
+        for (QLabel* label : {link("web"), link("mail")}) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+            QCOMPARE(reader->role(), QAccessible::Link);
+            QCOMPARE(reader->text(QAccessible::Name), label->text());
+            QVERIFY(reader->state().focusable);
+            reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(platform().entries("shell").size(), 2);
     }
 
     void theTextIsReadOnlyAndOutOfTheTabChain() {
