@@ -23,8 +23,10 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr std::string_view kLineEnd = "\r\n";
-// The most text a screen reader gets in one answer; it asks line by line.
-constexpr std::size_t kMostAccessibleText = 65536;
+// The most text a screen reader gets in one answer or one change event: 4 MiB, some sixty
+// databases of the default size (primes to 100,000, about 66 KB), far below what the
+// accessibility bus carries in one message.
+constexpr std::size_t kMostAccessibleText = std::size_t{4} << 20;
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;

@@ -178,6 +178,8 @@ StatusBar::StatusBar(QWidget* parent) : QFrame(parent), panel_(new QLabel(this))
     panel_->setFrameShadow(QFrame::Sunken);
     panel_->setTextFormat(Qt::PlainText);
     panel_->setContentsMargins(3, 0, 3, 0);
+    // The bar speaks for its panel: a label with a name of its own announces no change.
+    panel_->setAccessibleName(QStringLiteral("panel"));
     layout->addWidget(panel_);
 }
 
