@@ -84,6 +84,7 @@ TAbout::TAbout()
     InfMemo->raise();  // the text lies over the picture and the links
     WWWLbl->installEventFilter(this);
     MailLbl->installEventFilter(this);
+    setFocus();  // it opens with no link chosen, so Enter opens nothing; Tab reaches them
     connect(WWWLbl, &LinkLabel::activated, this, guarded([this] { WWWLblClick(); }));
     connect(MailLbl, &LinkLabel::activated, this, guarded([this] { MailLblClick(); }));
 }

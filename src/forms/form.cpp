@@ -258,7 +258,7 @@ void Form::setVisible(bool visible) {
 }
 
 void Form::keepKeyboard() {
-    if (QWidget* focus = focusWidget(); focus != nullptr && focus != this && focus->isEnabled()) {
+    if (QWidget* focus = focusWidget(); focus != nullptr && focus->isEnabled()) {
         return;
     }
     for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {

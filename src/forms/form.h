@@ -101,9 +101,9 @@ public:
 
     void setVisible(bool visible) override;
 
-    // Leaves the keyboard with the focused control; where none that is enabled has it, gives it
-    // to the first control Tab reaches, or else to the window itself, so that the window's
-    // shortcuts and F1 work at once.
+    // Leaves the keyboard with the focused control or the window; where neither has it, gives it
+    // to the first enabled control Tab reaches, or else to the window itself, so that the
+    // window's shortcuts and F1 work at once.
     void keepKeyboard();
 
 protected:

@@ -103,12 +103,14 @@ private slots:
     void theLinksAreReachedByTabPressedByKeysAndReadAsLinks() {
         QStringList focused;
         showModalDoing([&] {
+            QTest::keyClick(About, Qt::Key_Return);  // no link is chosen at first
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 auto* link = qobject_cast<QLabel*>(QApplication::focusWidget());
                 focused << (link != nullptr ? link->text() : QString());
                 QTest::keyClick(QApplication::focusWidget(), key);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             focused << qobject_cast<QLabel*>(QApplication::focusWidget())->text();
         });
         QCOMPARE(focused,
