@@ -103,15 +103,18 @@ private slots:
     void theLinksAreReachedByTabPressedByKeysAndReadAsLinks() {
         QStringList focused;
         showModalDoing([&] {
+            const auto focusedLink = [] {
+                auto* link = qobject_cast<QLabel*>(QApplication::focusWidget());
+                return link != nullptr ? link->text() : QString();
+            };
             QTest::keyClick(About, Qt::Key_Return);  // no link is chosen at first
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                auto* link = qobject_cast<QLabel*>(QApplication::focusWidget());
-                focused << (link != nullptr ? link->text() : QString());
+                QTest::keyClick(About, Qt::Key_Tab);
+                focused << focusedLink();
                 QTest::keyClick(QApplication::focusWidget(), key);
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            focused << qobject_cast<QLabel*>(QApplication::focusWidget())->text();
+            QTest::keyClick(About, Qt::Key_Tab);
+            focused << focusedLink();
         });
         QCOMPARE(focused,
                  (QStringList{ORVANTA_WEB_ADDRESS, ORVANTA_MAIL_ADDRESS, ORVANTA_WEB_ADDRESS}));
