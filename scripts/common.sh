@@ -11,7 +11,7 @@ RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libca
 # Wine; the package's check needs the Debian tools, an X server and the desktop's MIME tools.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
     dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool xdg-utils libglib2.0-bin
-    shared-mime-info
+    shared-mime-info weston qt6-wayland
     g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 as_root() {

@@ -43,16 +43,16 @@ void recordDatabasePath(LineList& settings, const std::string& databasePath,
     saveLines(settings, path);
 }
 
-void writeAtShutdown(LineList& settings, const ShutdownEdges& edges, bool resetRequested,
-                     const std::string& path) {
+void writeAtShutdown(LineList& settings, const std::optional<ShutdownEdges>& edges,
+                     bool resetRequested, const std::string& path) {
     if (!fileExists(path)) {
         return;
     }
     // Another instance ending at the same moment changes the file before or after, never between.
     const files::FileLock otherInstancesWait(path);
     loadLines(settings, path);
-    for (int i = 1; i <= 6; ++i) {
-        NumberChars value(edges[i - 1]);
+    for (int i = 1; i <= 6 && edges; ++i) {
+        NumberChars value((*edges)[i - 1]);
         if (!settings.line(i).empty()) {
             settings.replace(i, value);
         } else {

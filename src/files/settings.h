@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "text/line_list.h"
@@ -44,8 +45,9 @@ using ShutdownEdges = std::array<std::int32_t, 6>;
 
 // At shutdown, only if the file exists: reloads it, puts each edge on its line (or appends it when
 // that line is empty), or after a confirmed reset leaves the default database name alone, and
-// writes the file.
-void writeAtShutdown(LineList& settings, const ShutdownEdges& edges, bool resetRequested,
-                     const std::string& path = kSettingsFileName);
+// writes the file. Without edges (a windowing system that keeps the windows' places to itself)
+// lines 1 to 6 stay as the file holds them.
+void writeAtShutdown(LineList& settings, const std::optional<ShutdownEdges>& edges,
+                     bool resetRequested, const std::string& path = kSettingsFileName);
 
 }  // namespace orvanta

@@ -46,8 +46,8 @@ QIcon fixedIcon(const QString& name) {
 }  // namespace
 
 TDatabaze::TDatabaze()
-    : Form(QStringLiteral("Databáze prvočísel"), QSize(394, 452), QStringLiteral("databaze.png"),
-           2),
+    : Form(Rozklad, QStringLiteral("Databáze prvočísel"), QSize(394, 452),
+           QStringLiteral("databaze.png"), 2),
       builder_(
           PrvocislaMemo, [] { return platform().tickCount(); },
           platform().decimalSeparator().toStdString()) {
@@ -310,11 +310,15 @@ void TDatabaze::Oprogramu1Click() {
 }
 
 void TDatabaze::VypisBtnClick() {
-    // A build may clear the list without a change event; the view follows whatever the end.
-    struct ShowListAtEnd {
-        LineListEdit* view;
-        ~ShowListAtEnd() { view->listChanged(); }
-    } showListAtEnd{PrvocislaView};
+    // A build may clear the list without a change event, and may leave both controls disabled:
+    // whatever the end, the view follows and the keyboard stays in the window.
+    struct AtEnd {
+        TDatabaze* window;
+        ~AtEnd() {
+            window->PrvocislaView->listChanged();
+            window->keepKeyboard();
+        }
+    } atEnd{this};
     builder_.VypisBtnClick(CisloEdit->text().toStdString(), *this);
     platform().playSound(QStringLiteral("Start"));
 }

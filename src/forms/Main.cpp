@@ -176,8 +176,11 @@ void TRozklad::FormShow() {
 }
 
 void TRozklad::FormDestroy() {
-    writeAtShutdown(SaveMemo, {x(), y(), DatabazeLeft, DatabazeTop, TestLeft, TestTop},
-                    ResetPozadovan == 1);
+    std::optional<ShutdownEdges> edges;
+    if (platform().windowPositionsKnown()) {  // else the stored positions are the best known
+        edges = ShutdownEdges{x(), y(), DatabazeLeft, DatabazeTop, TestLeft, TestTop};
+    }
+    writeAtShutdown(SaveMemo, edges, ResetPozadovan == 1);
 }
 
 void TRozklad::Reset1Click() {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "forms/Main.h"
+#include "forms/widgets.h"
 #include "platform/guard.h"
 #include "platform/platform.h"
 
@@ -25,8 +27,8 @@ TAbout* About = nullptr;
 
 namespace {
 
-QLabel* linkLabel(const QString& caption, QRect geometry, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
+LinkLabel* linkLabel(const QString& caption, QRect geometry, QWidget* parent) {
+    auto* label = new LinkLabel(caption, parent);
     // A configured address longer than the designed width widens its label instead of being cut.
     geometry.setWidth(std::max(geometry.width(), label->sizeHint().width()));
     label->setGeometry(geometry);
@@ -36,7 +38,6 @@ QLabel* linkLabel(const QString& caption, QRect geometry, QWidget* parent) {
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    label->setAccessibleName(caption);
     return label;
 }
 
@@ -49,7 +50,7 @@ void setUnderlined(QLabel* label, bool underlined) {
 }  // namespace
 
 TAbout::TAbout()
-    : Form(QStringLiteral("O programu"), QSize(566, 300), QStringLiteral("about.png"), 0) {
+    : Form(Rozklad, QStringLiteral("O programu"), QSize(566, 300), QStringLiteral("about.png"), 0) {
     About = this;
     placement().markCentred();  // the frame is known only once the window is shown
     QWidget* area = client();
@@ -83,6 +84,9 @@ TAbout::TAbout()
     InfMemo->raise();  // the text lies over the picture and the links
     WWWLbl->installEventFilter(this);
     MailLbl->installEventFilter(this);
+    setFocus();  // it opens with no link chosen, so Enter opens nothing; Tab reaches them
+    connect(WWWLbl, &LinkLabel::activated, this, guarded([this] { WWWLblClick(); }));
+    connect(MailLbl, &LinkLabel::activated, this, guarded([this] { MailLblClick(); }));
 }
 
 bool TAbout::eventFilter(QObject* watched, QEvent* event) {

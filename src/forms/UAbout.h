@@ -9,6 +9,8 @@ class QTextEdit;
 
 namespace orvanta {
 
+class LinkLabel;
+
 class TAbout : public Form {
     Q_OBJECT
 
@@ -17,8 +19,8 @@ public:
 
     QLabel* BackgroundImg;
     QTextEdit* InfMemo;
-    QLabel* WWWLbl;
-    QLabel* MailLbl;
+    LinkLabel* WWWLbl;
+    LinkLabel* MailLbl;
 
     void WWWLblMouseEnter();
     void WWWLblMouseLeave();

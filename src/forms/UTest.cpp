@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "forms/Databaze_p.h"
 #include "forms/Main.h"
 #include "forms/numeric_entry.h"
 #include "platform/guard.h"
@@ -37,7 +38,8 @@ QString statusFor(std::int32_t number, const std::function<Outcome()>& test) {
 }  // namespace
 
 TTest::TTest()
-    : Form(QStringLiteral("Test prvočísla"), QSize(201, 55), QStringLiteral("test.png"), 3) {
+    : Form(Databaze, QStringLiteral("Test prvočísla"), QSize(201, 55), QStringLiteral("test.png"),
+           3) {
     Test = this;
     TestEdit = new EntryField(client());
     TestEdit->setGeometry(8, 8, 105, 21);

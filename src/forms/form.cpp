@@ -1,11 +1,14 @@
 #include "forms/form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
 
 #include "platform/centring.h"
 #include "platform/guard.h"
@@ -41,10 +44,29 @@ protected:
         if (context == 0) {
             context = helpContextOf(watched);
         }
+        leaveMenus();
         if (context != 0) {
             platform().showHelp(context);
         }
         return true;
+    }
+
+private:
+    // Closes every open menu and leaves the bar as Esc pressed until then does, so the keys go
+    // where they went before the menu was opened.
+    void leaveMenus() {
+        auto* bar = static_cast<QMenuBar*>(parent());
+        for (int open = 0; open < 8 && QApplication::activePopupWidget() != nullptr; ++open) {
+            pressEscape(QApplication::activePopupWidget());
+        }
+        if (bar->hasFocus() || bar->activeAction() != nullptr) {
+            pressEscape(bar);
+        }
+    }
+
+    static void pressEscape(QWidget* widget) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &escape);
     }
 };
 
@@ -142,29 +164,38 @@ void enableMenuHelp(QMenuBar* bar) {
     }
 }
 
+// Where the windowing system places every window itself, the program moves none.
 void WindowPlacement::setLeft(std::int32_t left) {
-    window_->move(left, window_->y());
+    if (platform().windowPositionsKnown()) {
+        window_->move(left, window_->y());
+    }
 }
 
 void WindowPlacement::setTop(std::int32_t top) {
-    window_->move(window_->x(), top);
+    if (platform().windowPositionsKnown()) {
+        window_->move(window_->x(), top);
+    }
 }
 
 void WindowPlacement::placeAtDefault() {
-    centreWindow(window_, platform().desktop());
+    if (platform().windowPositionsKnown()) {
+        centreWindow(window_, platform().desktop());
+    }
 }
 
 void WindowPlacement::beforeShow() {
-    if (!shown_ && centred_) {
+    if (!shown_ && centred_ && platform().windowPositionsKnown()) {
         centreWindow(window_, platform().desktop());
     }
     shown_ = true;
 }
 
-Form::Form(const QString& caption, QSize clientSize, const QString& iconName, int helpContext)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
-                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint),
+Form::Form(QWidget* owner, const QString& caption, QSize clientSize, const QString& iconName,
+           int helpContext)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      owner_(owner),
       client_(new QWidget(this)),
       placement_(this) {
     setWindowTitle(caption);
@@ -186,7 +217,19 @@ void Form::attachMenuBar(QMenuBar* bar) {
 }
 
 void Form::ShowModal() {
+    // The About window opens over either of two windows: it belongs to the one it is opened from
+    // for this showing only. Its native window is told so, not reparented, which Wayland would
+    // lose; and Wayland closes a window whose hidden owner it still names, so the owner returns.
+    QWidget* opener = QApplication::activeModalWidget();
+    if (opener == nullptr) {
+        opener = owner_;
+    }
+    winId();
+    if (QWindow* over = opener->windowHandle(); over != nullptr) {
+        windowHandle()->setTransientParent(over);
+    }
     exec();
+    windowHandle()->setTransientParent(owner_->windowHandle());
     runGuarded([this] { FormHide(); });
 }
 
@@ -210,7 +253,36 @@ void Form::keyPressEvent(QKeyEvent* event) {
 void Form::setVisible(bool visible) {
     QDialog::setVisible(visible);
     if (visible) {
+        keepKeyboard();
         keepDefaultToFocus(this);
+    }
+}
+
+void Form::keepKeyboard() {
+    if (QWidget* focus = focusWidget(); focus != nullptr && focus->isEnabled()) {
+        return;
+    }
+    for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
+        if (next->window() == this && next->isEnabled() && next->isVisibleTo(this) &&
+            (next->focusPolicy() & Qt::TabFocus) != 0) {
+            next->setFocus(Qt::OtherFocusReason);  // a keyboard cue shows only after Tab
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void Form::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Some window managers offer minimising whatever the window asks for; a modal window out of
+    // sight would leave the program taking no input, so it comes back at once.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && isMinimized()) {
+                showNormal();
+                activateWindow();
+            }
+        });
     }
 }
 

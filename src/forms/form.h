@@ -79,12 +79,15 @@ private:
 
 // A modal window of the program: fixed client area, the dialog font, no maximise or minimise,
 // Esc and Enter never close it, and F1 asks for the help context of the focused control or the
-// nearest enclosing one.
+// nearest enclosing one. It belongs to the window it is opened from, so the window manager keeps
+// it above that window and gives the keyboard back to it when it closes.
 class Form : public QDialog {
     Q_OBJECT
 
 public:
-    Form(const QString& caption, QSize clientSize, const QString& iconName, int helpContext);
+    // `owner` is the window it is opened from where nothing modal is in front.
+    Form(QWidget* owner, const QString& caption, QSize clientSize, const QString& iconName,
+         int helpContext);
 
     WindowPlacement& placement() { return placement_; }
     // The client area, below the menu bar where there is one; the controls are its children.
@@ -92,10 +95,16 @@ public:
     // Puts a menu bar above the client area.
     void attachMenuBar(QMenuBar* bar);
 
-    // Shows the window modally and returns when it has been closed and its hide handler has run.
+    // Shows the window modally over the modal window in front, else over its owner, and returns
+    // when it has been closed and its hide handler has run.
     void ShowModal();
 
     void setVisible(bool visible) override;
+
+    // Leaves the keyboard with the focused control or the window; where neither has it, gives it
+    // to the first enabled control Tab reaches, or else to the window itself, so that the
+    // window's shortcuts and F1 work at once.
+    void keepKeyboard();
 
 protected:
     // Runs at every end of a modal showing.
@@ -103,8 +112,10 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* owner_;
     QWidget* client_;
     WindowPlacement placement_;
 };

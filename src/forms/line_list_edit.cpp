@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "forms/style.h"
 #include "platform/guard.h"
 #include "text/error.h"
 
@@ -22,8 +23,10 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr std::string_view kLineEnd = "\r\n";
-// The most text a screen reader gets in one answer; it asks line by line.
-constexpr std::size_t kMostAccessibleText = 65536;
+// The most text a screen reader gets in one answer or one change event: 4 MiB, some sixty
+// databases of the default size (primes to 100,000, about 66 KB), far below what the
+// accessibility bus carries in one message.
+constexpr std::size_t kMostAccessibleText = std::size_t{4} << 20;
 // Lines up to this length are measured glyph by glyph. A longer one (no database holds such a
 // line) is laid out in cells of one byte each, so that showing, scrolling and hitting it costs the
 // same at any length.
@@ -292,8 +295,9 @@ LineListEdit::LineListEdit(LineList& list, QWidget* parent)
 void LineListEdit::setReadOnly(bool readOnly) {
     readOnly_ = readOnly;
     QPalette shades = palette();
+    const QPalette& theme = QApplication::palette();
     shades.setColor(QPalette::Base,
-                    QApplication::palette().color(readOnly ? QPalette::Midlight : QPalette::Base));
+                    readOnly ? readOnlyBackground(theme) : theme.color(QPalette::Base));
     setPalette(shades);
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
     QAccessible::State changed;

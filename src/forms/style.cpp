@@ -1,8 +1,12 @@
 #include "forms/style.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
+
+#include <cstdlib>
 
 namespace orvanta {
 
@@ -22,10 +26,31 @@ public:
     }
 };
 
+// How far apart two backgrounds must be in brightness (0 to 255) to be told apart at a glance.
+constexpr int kVisibleDifference = 24;
+
+int brightness(const QColor& colour) {
+    return (299 * colour.red() + 587 * colour.green() + 114 * colour.blue()) / 1000;
+}
+
 }  // namespace
 
 void applyProgramStyle() {
     QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+QColor readOnlyBackground(const QPalette& palette) {
+    const QColor editable = palette.color(QPalette::Base);
+    for (QPalette::ColorRole role : {QPalette::Midlight, QPalette::Button}) {
+        const QColor candidate = palette.color(role);
+        if (std::abs(brightness(candidate) - brightness(editable)) >= kVisibleDifference) {
+            return candidate;
+        }
+    }
+    const QColor text = palette.color(QPalette::Text);
+    const auto towardsText = [](int base, int toward) { return base + (toward - base) / 4; };
+    return {towardsText(editable.red(), text.red()), towardsText(editable.green(), text.green()),
+            towardsText(editable.blue(), text.blue())};
 }
 
 }  // namespace orvanta

@@ -102,17 +102,39 @@ private:
     QString caption_;
 };
 
-// A status bar with one panel that spans the whole bar and no size grip.
+// A status bar with one panel that spans the whole bar and no size grip. A screen reader sees a
+// status bar named by its text and hears every change of it.
 class StatusBar : public QFrame {
     Q_OBJECT
 
 public:
     explicit StatusBar(QWidget* parent = nullptr);
     QString text() const { return panel_->text(); }
-    void setText(const QString& text) { panel_->setText(text); }
+    void setText(const QString& text);
 
 private:
     QLabel* panel_;
+};
+
+// A label used as a link: Tab reaches it, Enter and Space press it as a click does, and a screen
+// reader sees a link. At rest it looks like the label it is; focus by the keyboard frames it.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit LinkLabel(const QString& caption, QWidget* parent = nullptr);
+
+signals:
+    void activated();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool keyboardFocus_ = false;
 };
 
 }  // namespace orvanta

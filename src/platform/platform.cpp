@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <QGuiApplication>
+
 #include <cassert>
 
 namespace orvanta {
@@ -15,6 +17,10 @@ Platform& platform() {
 
 void setPlatform(Platform* platform) {
     current = platform;
+}
+
+bool Platform::windowPositionsKnown() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QString boxCaption(BoxKind kind) {

@@ -49,6 +49,9 @@ public:
     virtual QString decimalSeparator() = 0;
     // The desktop that windows are centred on.
     virtual QRect desktop() = 0;
+    // Whether the windowing system lets a program place its windows and tells where they stand;
+    // Wayland does neither.
+    virtual bool windowPositionsKnown();
     // The file dialogs: the chosen name, or nothing when cancelled.
     virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filterName,
                                                     const QString& pattern) = 0;

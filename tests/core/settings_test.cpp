@@ -100,7 +100,7 @@ TEST_P(WritesAtShutdown, EachEdgeOnItsLineOrAppended) {
     InFolder inside(folder.path());
     folder.put("Dats", GetParam().before);
     LineList settings;
-    writeAtShutdown(settings, {430, 370, 442, 210, 534, 400}, false);
+    writeAtShutdown(settings, ShutdownEdges{430, 370, 442, 210, 534, 400}, false);
     EXPECT_EQ(folder.read("Dats"), GetParam().after);
 }
 
@@ -121,11 +121,23 @@ TEST(Settings, NegativeEdgesRoundTrip) {
     InFolder inside(folder.path());
     folder.put("Dats", "a.prv\r\n");
     LineList settings;
-    writeAtShutdown(settings, {-8, -30, 0, 1, -2147483647 - 1, 2147483647}, false);
+    writeAtShutdown(settings, ShutdownEdges{-8, -30, 0, 1, -2147483647 - 1, 2147483647}, false);
     RecordingWindow window;
     applyStoredPosition(settings, PositionLines::Main, window);
     applyStoredPosition(settings, PositionLines::Test, window);
     EXPECT_EQ(window.calls, "left -8;top -30;left -2147483648;top 2147483647;");
+}
+
+TEST(Settings, WithoutKnownEdgesTheStoredOnesStay) {
+    TempFolder folder;
+    InFolder inside(folder.path());
+    const std::string stored = "changed.prv\r\n300\r\n200\r\n\r\n150\r\n600\r\n400\r\nextra\r\n";
+    folder.put("Dats", stored);
+    LineList settings("read.prv\r\n");
+    writeAtShutdown(settings, std::nullopt, false);
+    EXPECT_EQ(folder.read("Dats"), stored);
+    writeAtShutdown(settings, std::nullopt, true);
+    EXPECT_EQ(folder.read("Dats"), "0_100000.prv\r\n");
 }
 
 TEST(Settings, AResetLeavesOnlyTheDefaultDatabase) {
@@ -133,7 +145,7 @@ TEST(Settings, AResetLeavesOnlyTheDefaultDatabase) {
     InFolder inside(folder.path());
     folder.put("Dats", "/x/y.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
     LineList settings;
-    writeAtShutdown(settings, {1, 2, 3, 4, 5, 6}, true);
+    writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, true);
     EXPECT_EQ(folder.read("Dats"), "0_100000.prv\r\n");
 }
 
@@ -141,7 +153,7 @@ TEST(Settings, NothingIsWrittenWithoutASettingsFile) {
     TempFolder folder;
     InFolder inside(folder.path());
     LineList settings("a.prv\r\n");
-    writeAtShutdown(settings, {1, 2, 3, 4, 5, 6}, true);
+    writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, true);
     EXPECT_FALSE(std::filesystem::exists(folder / "Dats"));
 }
 
@@ -150,7 +162,7 @@ TEST(Settings, AFileChangedOutsideSinceTheHandOverKeepsItsPathAtShutdown) {
     InFolder inside(folder.path());
     LineList settings("read.prv\r\n1\r\n2\r\n");
     folder.put("Dats", "changed.prv\r\n1\r\n2\r\n");
-    writeAtShutdown(settings, {1, 2, 3, 4, 5, 6}, false);
+    writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, false);
     EXPECT_EQ(folder.read("Dats"), "changed.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
 }
 

@@ -32,6 +32,8 @@ public:
     const QStringList& faults() const { return faults_; }
     bool scriptUsedUp() const { return answers_.empty() && files_.empty(); }
 
+    // Whether windows can be placed; by default what the windowing system in use allows.
+    std::optional<bool> positionsKnown;
     std::uint32_t ticks = 1000;  // the clock; each reading advances it by tickStep
     std::uint32_t tickStep = 0;
 
@@ -44,6 +46,9 @@ public:
     std::uint32_t tickCount() override;
     QString decimalSeparator() override { return QStringLiteral(","); }
     QRect desktop() override { return {0, 0, 1024, 768}; }
+    bool windowPositionsKnown() override {
+        return positionsKnown.value_or(Platform::windowPositionsKnown());
+    }
     std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filterName,
                                             const QString& pattern) override;
     std::optional<QString> chooseFileToSave(QWidget* parent, const QString& filterName,

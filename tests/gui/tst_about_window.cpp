@@ -1,4 +1,5 @@
 // The About window: its two links, the read-only text and where it comes back when shown again.
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QTextBlock>
@@ -8,6 +9,7 @@
 
 #include "forms/Main.h"
 #include "forms/UAbout.h"
+#include "forms/widgets.h"
 #include "gui_support.h"
 
 using namespace orvanta;
@@ -124,6 +126,37 @@ private slots:
         // The label holds the pointer from the press on, so it gets the release wherever it is.
         QTest::mouseRelease(label, Qt::LeftButton, {}, release);
         QCOMPARE(platform().takeLog().contains(QStringLiteral("sound Start")), opens);
+    }
+
+    void theLinksAreReachedByTabPressedByKeysAndReadAsLinks() {
+        QStringList focused;
+        showModalDoing([&] {
+            const auto focusedLink = [] {
+                auto* link = qobject_cast<QLabel*>(QApplication::focusWidget());
+                return link != nullptr ? link->text() : QString();
+            };
+            QTest::keyClick(About, Qt::Key_Return);  // no link is chosen at first
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+                QTest::keyClick(About, Qt::Key_Tab);
+                focused << focusedLink();
+                QTest::keyClick(QApplication::focusWidget(), key);
+            }
+            QTest::keyClick(About, Qt::Key_Tab);
+            focused << focusedLink();
+        });
+        QCOMPARE(focused,
+                 (QStringList{ORVANTA_WEB_ADDRESS, ORVANTA_MAIL_ADDRESS, ORVANTA_WEB_ADDRESS}));
+        QCOMPARE(platform().takeLog(),
+                 (QStringList{"shell http://" ORVANTA_WEB_ADDRESS, "sound Start",
+                              "shell mailto:" ORVANTA_MAIL_ADDRESS, "sound Start"}));
+        for (QLabel* label : {link("web"), link("mail")}) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+            QCOMPARE(reader->role(), QAccessible::Link);
+            QCOMPARE(reader->text(QAccessible::Name), label->text());
+            QVERIFY(reader->state().focusable);
+            reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(platform().entries("shell").size(), 2);
     }
 
     void theTextIsReadOnlyAndOutOfTheTabChain() {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <memory>
@@ -919,6 +920,89 @@ private slots:
             }
         }
         QCOMPARE(without, QStringList());
+    }
+
+    void eachWindowBelongsToTheOneItIsOpenedFrom() {
+        QVERIFY(showActive(Rozklad));
+        QMap<QString, QWindow*> owners;
+        const auto recordOwner = [&owners](Form* window, const QString& from) {
+            whileModal(window, [&owners, window, from] {
+                owners[window->windowTitle() + " from " + from] =
+                    window->windowHandle()->transientParent();
+                window->close();
+            });
+        };
+        bool stayedMinimised = true;
+        whileModal(Databaze, [&] {
+            owners["database"] = Databaze->windowHandle()->transientParent();
+            recordOwner(Test, "database");
+            Databaze->estprvosla1->trigger();
+            recordOwner(About, "database");
+            Databaze->Oprogramu1->trigger();
+            Databaze->setWindowState(Qt::WindowMinimized);  // where a window manager offers it
+            stayedMinimised = !QTest::qWaitFor([] { return !Databaze->isMinimized(); }, 2000);
+            Databaze->close();
+        });
+        Rozklad->Nast1->trigger();
+        recordOwner(About, "main");
+        Rozklad->Oprogramu1->trigger();
+        QCOMPARE(owners.value("database"), Rozklad->windowHandle());
+        QCOMPARE(owners.value("Test prvočísla from database"), Databaze->windowHandle());
+        QCOMPARE(owners.value("O programu from database"), Databaze->windowHandle());
+        QCOMPARE(owners.value("O programu from main"), Rozklad->windowHandle());
+        QVERIFY(!stayedMinimised);
+    }
+
+    void theKeyboardStaysInTheWindowWhenNoControlCanTakeIt() {
+        showDatabaze();  // the bound field and the button are disabled at first
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Databaze));
+        answer(kAnswerOk, Databaze->Nov1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Databaze->CisloEdit));
+        typeBound(QStringLiteral("30"));  // the build disables both
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Databaze));
+        platform().takeLog();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(platform().takeLog(), QStringList{"help 2"});
+    }
+
+    void theListsTwoStatesDifferInEveryTheme_data() {
+        QTest::addColumn<QPalette>("theme");
+        QTest::addColumn<bool>("midlightKept");
+        QTest::newRow("light") << QApplication::palette() << true;
+        QPalette dark;
+        for (auto [role, grey] : {std::pair{QPalette::Base, 36},
+                                  {QPalette::Midlight, 42},
+                                  {QPalette::Button, 53},
+                                  {QPalette::Window, 48}}) {
+            dark.setColor(role, QColor(grey, grey, grey));
+        }
+        dark.setColor(QPalette::Text, Qt::white);
+        QTest::newRow("dark") << dark << false;
+        dark.setColor(QPalette::Button, QColor(36, 36, 36));
+        QTest::newRow("dark, flat buttons") << dark << false;
+    }
+
+    void theListsTwoStatesDifferInEveryTheme() {
+        QFETCH(QPalette, theme);
+        QFETCH(bool, midlightKept);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(theme);
+        start(withDatabase(""));
+        showDatabaze();
+        LineListEdit* list = Databaze->PrvocislaView;
+        const auto background = [list] {
+            return list->viewport()->grab().toImage().pixelColor(4, 4);
+        };
+        const QColor readOnly = background();
+        answer(kAnswerOk, Databaze->Editovat1);
+        const QColor editable = background();
+        QApplication::setPalette(before);
+        QCOMPARE(editable.rgb(), theme.color(QPalette::Base).rgb());
+        QVERIFY2(std::abs(readOnly.lightness() - editable.lightness()) >= 20,
+                 qPrintable(readOnly.name() + " against " + editable.name()));
+        if (midlightKept) {
+            QCOMPARE(readOnly.rgb(), theme.color(QPalette::Midlight).rgb());
+        }
     }
 
     void theDescriptionAndTheStartAreReadByTheirText() {

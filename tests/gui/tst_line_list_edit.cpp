@@ -369,6 +369,19 @@ private slots:
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n7"));
     }
 
+    void aScreenReaderGetsAWholeDefaultSizedDatabaseInOneAnswer() {
+        std::string lines;
+        for (int number = 0; number < 15000; ++number) {  // some 73 KB, more than 64 KiB
+            lines += std::to_string(number) + "\r\n";
+        }
+        start(lines, false);
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(edit.get())->textInterface();
+        QCOMPARE(text->characterCount(), static_cast<int>(lines.size()));
+        QCOMPARE(text->text(0, text->characterCount()).size(),
+                 static_cast<qsizetype>(lines.size()));
+    }
+
     void aChangeFromOutsideMovesTheCaretIntoTheNewText() {
         start("2\r\n13\r\n5\r\n", false);
         edit->setCursorPosition(9);

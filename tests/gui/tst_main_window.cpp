@@ -147,6 +147,21 @@ private slots:
         QCOMPARE(platform().takeLog(), QStringList{"help 14"});
     }
 
+    void helpFromAMenuClosesItAndGivesTheKeysBack() {
+        Rozklad->KRozlozeniEdit->setFocus();
+        Rozklad->KRozlozeniEdit->clear();
+        Rozklad->MenuMmn->setActiveAction(Rozklad->Npovda1->menuAction());
+        QVERIFY(QTest::qWaitForWindowExposed(Rozklad->Npovda1));
+        QTest::keyClick(Rozklad->Npovda1, Qt::Key_Down);
+        QTest::keyClick(Rozklad->Npovda1, Qt::Key_F1);
+        QCOMPARE(platform().takeLog(), QStringList{"help 14"});
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(Rozklad->MenuMmn->activeAction(), nullptr);
+        QCOMPARE(QApplication::focusWidget(), Rozklad->KRozlozeniEdit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+        QCOMPARE(Rozklad->KRozlozeniEdit->text(), QStringLiteral("7"));
+    }
+
     void menuShortcutsWinOverTheEntryField() {
         Rozklad->KRozlozeniEdit->setFocus();
         platform().answerBox(kAnswerCancel);

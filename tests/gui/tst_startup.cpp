@@ -436,6 +436,44 @@ private slots:
         QVERIFY(!qEnvironmentVariableIsSet(kStartFailureVariable));  // the help viewer's too
     }
 
+    // Also run as a Wayland client of a headless compositor, where the windowing system itself
+    // keeps the windows' places from the program.
+    void aRunThatCannotPlaceWindowsKeepsTheStoredPositions() {
+        const std::string stored = "db.prv\r\n300\r\n200\r\n500\r\n150\r\n600\r\n400\r\n";
+        session = std::make_unique<Session>(
+            FolderFiles{{"Dats", stored}, {"db.prv", databaseText(100)}}, false);
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            platform().positionsKnown = false;
+        }
+        session->create();
+        QStringList shown;
+        const auto closeWhenModal = [&shown](QWidget* window) {
+            whileModal(window, [&shown, window] {
+                shown << window->windowTitle();
+                window->close();
+            });
+        };
+        run([&] {
+            whileModal(Databaze, [&] {
+                shown << Databaze->windowTitle();
+                closeWhenModal(Test);
+                Databaze->estprvosla1->trigger();
+                closeWhenModal(About);
+                Databaze->Oprogramu1->trigger();
+                Databaze->close();
+            });
+            Rozklad->Nast1->trigger();
+            closeWhenModal(About);
+            Rozklad->Oprogramu1->trigger();
+            Rozklad->Ukonit1->trigger();
+        });
+        QCOMPARE(shown,
+                 (QStringList{"Databáze prvočísel", "Test prvočísla", "O programu", "O programu"}));
+        QVERIFY(Rozklad->pos() != QPoint(300, 200));  // a place it could never know it has
+        session->destroy();
+        QCOMPARE(session->read("Dats"), stored);
+    }
+
     void windowsWithoutStoredEdgesAreCentredAtTheirFirstShowing() {
         session = std::make_unique<Session>(
             FolderFiles{{"Dats", "db.prv\r\n5\r\n\r\n"}, {"db.prv", "2\r\n"}});

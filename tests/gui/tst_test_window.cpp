@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QAccessible>
+
 #include "forms/Main.h"
 #include "forms/UTest.h"
 #include "gui_support.h"
@@ -204,6 +206,16 @@ private slots:
         QVERIFY(Test->TestBtn->isEnabled() && field()->isEnabled());
         QCOMPARE(QApplication::focusWidget(), field());
         QCOMPARE(field()->selectedText(), entry);
+    }
+
+    void theResultIsReadAsAStatusBarNamedByItsText() {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(Test->StavStb);
+        QCOMPARE(reader->role(), QAccessible::StatusBar);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Zadejte číslo ke kontrole"));
+        field()->setText(QStringLiteral("4"));
+        QTest::mouseClick(Test->TestBtn, Qt::LeftButton);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Číslo 4 je složené číslo"));
+        QCOMPARE(reader->childCount(), 0);  // read once, not again as a label inside
     }
 
     void aFailedReadingLeavesTheStatusAndEnablesBoth() {
