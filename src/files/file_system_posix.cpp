@@ -537,7 +537,11 @@ void commitInPlace(State& s, ByteParts bytes) {
         if (!writeAll(fd, bytes)) {
             const int error = errno;
             const off_t written = ::lseek(fd, 0, SEEK_CUR);
-            ::ftruncate(fd, std::max<off_t>(written, 0));  // no old text after the new start
+            // No old text after the new start; where even that fails, the write's error is the
+            // one to report.
+            if (::ftruncate(fd, std::max<off_t>(written, 0)) != 0) {
+                fail(Step::Write, error);
+            }
             fail(Step::Write, error);
         }
         if (::ftruncate(fd, static_cast<off_t>(totalSize(bytes))) != 0 || ::fsync(fd) != 0) {
