@@ -206,7 +206,8 @@ TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
         for (int round = 0; round < kEndings; ++round) {
             LineList settings;
             try {
-                writeAtShutdown(settings, {edge, edge, edge, edge, edge, edge}, false, dats);
+                writeAtShutdown(settings, ShutdownEdges{edge, edge, edge, edge, edge, edge}, false,
+                                dats);
                 ++written;
             } catch (const Error&) {
                 // Refused while another program holds the file (Windows): nothing is lost.
@@ -258,7 +259,7 @@ TEST_P(EndingTogether, AHandOverIsNeverUndoneByAnotherInstanceEnding) {
         while (ending) {
             LineList settings;
             try {
-                writeAtShutdown(settings, {1, 2, 3, 4, 5, 6}, false, dats);
+                writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, false, dats);
             } catch (const Error&) {
                 // Refused while another program holds the file (Windows): nothing is lost.
             }
