@@ -37,6 +37,10 @@ private:
     std::size_t at_ = 0;
 };
 
+// The operations that can double a text stop short of this size; the model's checks cost its
+// square.
+constexpr std::size_t kLongestText = 1024;
+
 struct Piece {
     std::size_t start;
     std::size_t end;   // of the line's characters
@@ -237,6 +241,9 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
             case 10: {
                 // The list's own last line, which lives in the block that grows.
                 const std::string line(list.lastLine());
+                if (model.text.size() + line.size() > kLongestText) {
+                    break;  // joined and appended again, a line doubles: the model stays short
+                }
                 list.append(list.lastLine());
                 model.append(line);
                 break;
@@ -244,7 +251,7 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
             case 11: {
                 const int from = input.byte() & 1;  // this list itself, or the other
                 const std::string other = models[from].text;
-                if (model.text.size() + other.size() > 1024) {
+                if (model.text.size() + other.size() > kLongestText) {
                     break;  // a list given itself doubles: the model stays short
                 }
                 const bool joins =
