@@ -192,7 +192,7 @@ constexpr bool kCheckEveryChange = false;
 #endif
 
 // Up to this size the check reads every line of the list, beyond it only the pieces' ends.
-constexpr std::size_t kFullCheckBytes = std::size_t{1} << 16;
+constexpr std::size_t kFullCheckBytes = 4096;
 
 // Whether `part` points into `text`, so that growing or freeing `text` would leave it dangling.
 bool within(std::string_view part, const std::string& text) {
