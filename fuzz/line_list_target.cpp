@@ -133,15 +133,13 @@ void compare(const LineList& list, const Model& model, int events) {
     }
     require(list.lineStart(list.count()) == model.text.size());
     // The line of an offset: the last that starts at or before it, or the next one past its end.
+    std::size_t startsBefore = 0;  // the last line that starts at or before the offset
     for (std::size_t offset = 0; offset <= model.text.size() + 1; ++offset) {
-        std::size_t expected = 0;
-        while (expected + 1 < lines.size() && lines[expected + 1].start <= offset) {
-            ++expected;
+        while (startsBefore + 1 < lines.size() && lines[startsBefore + 1].start <= offset) {
+            ++startsBefore;
         }
-        if (!lines.empty() && offset > lines[expected].end) {
-            ++expected;
-        }
-        require(list.lineAt(offset) == static_cast<int>(expected));
+        const bool pastEnd = !lines.empty() && offset > lines[startsBefore].end;
+        require(list.lineAt(offset) == static_cast<int>(startsBefore + (pastEnd ? 1 : 0)));
     }
 }
 
