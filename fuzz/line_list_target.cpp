@@ -1,6 +1,9 @@
 // Line-list operations against a plain model: a string edited by the list's rules, whose lines are
-// the pieces between CR LF pairs. Text, lines, line end, change events and versions must agree.
+// the pieces between CR LF pairs. Text, lines, line end, change events and versions must agree,
+// and the list's own structure must hold after every step. Each input runs twice: with the
+// program's block size, and with tiny blocks so that edits split and merge pieces.
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,10 @@ private:
     std::size_t size_;
     std::size_t at_ = 0;
 };
+
+// The operations that can double a text stop short of this size; the model's checks cost its
+// square.
+constexpr std::size_t kLongestText = 1024;
 
 struct Piece {
     std::size_t start;
@@ -126,21 +133,17 @@ void compare(const LineList& list, const Model& model, int events) {
     }
     require(list.lineStart(list.count()) == model.text.size());
     // The line of an offset: the last that starts at or before it, or the next one past its end.
+    std::size_t startsBefore = 0;  // the last line that starts at or before the offset
     for (std::size_t offset = 0; offset <= model.text.size() + 1; ++offset) {
-        std::size_t expected = 0;
-        while (expected + 1 < lines.size() && lines[expected + 1].start <= offset) {
-            ++expected;
+        while (startsBefore + 1 < lines.size() && lines[startsBefore + 1].start <= offset) {
+            ++startsBefore;
         }
-        if (!lines.empty() && offset > lines[expected].end) {
-            ++expected;
-        }
-        require(list.lineAt(offset) == static_cast<int>(expected));
+        const bool pastEnd = !lines.empty() && offset > lines[startsBefore].end;
+        require(list.lineAt(offset) == static_cast<int>(startsBefore + (pastEnd ? 1 : 0)));
     }
 }
 
-}  // namespace
-
-int lineListTarget(const std::uint8_t* data, std::size_t size) {
+void runEdits(const std::uint8_t* data, std::size_t size) {
     Input input(data, size);
     LineList lists[2];
     Model models[2];
@@ -159,7 +162,9 @@ int lineListTarget(const std::uint8_t* data, std::size_t size) {
             const std::uint8_t b = input.byte();
             return b & 1 ? list.count() - 2 + (b >> 1) % 4 : static_cast<int>(b >> 1) % 6 - 1;
         };
-        switch ((op >> 1) % 9) {
+        // The rarer operations take the highest codes.
+        const int code = op >> 1;
+        switch (code < 117 ? code % 9 : 9 + code % 3) {
             case 0: {
                 const std::string line = input.text();
                 list.append(line);
@@ -184,7 +189,8 @@ int lineListTarget(const std::uint8_t* data, std::size_t size) {
                 model.text.clear();
                 break;
             case 4: {
-                const std::string raw = input.text() + input.text();
+                std::string raw = input.text();
+                raw += input.text();
                 require(list.setText(raw) == (crlfText(raw) != model.text));
                 model.setText(crlfText(raw));
                 break;
@@ -196,7 +202,8 @@ int lineListTarget(const std::uint8_t* data, std::size_t size) {
             case 6: {
                 std::vector<std::uint32_t> numbers(input.byte() % 4);
                 for (std::uint32_t& n : numbers) {
-                    n = input.byte() * 40000u + input.byte();
+                    const std::uint32_t high = input.byte();
+                    n = high * 40000u + input.byte();
                 }
                 require(list.appendNumbers(numbers) == numbers.size());
                 for (std::uint32_t n : numbers) {
@@ -224,13 +231,70 @@ int lineListTarget(const std::uint8_t* data, std::size_t size) {
                 model.text = models[1 - which].text;
                 require(list.version() == lists[1 - which].version());
                 break;
+            case 9: {
+                const std::size_t characters = input.byte();
+                list.reserve(characters, characters / 3);
+                break;
+            }
+            case 10: {
+                // The list's own last line, which lives in the block that grows.
+                const std::string line(list.lastLine());
+                if (model.text.size() + line.size() > kLongestText) {
+                    break;  // joined and appended again, a line doubles: the model stays short
+                }
+                list.append(list.lastLine());
+                model.append(line);
+                break;
+            }
+            case 11: {
+                const int from = input.byte() & 1;  // this list itself, or the other
+                const std::string other = models[from].text;
+                if (model.text.size() + other.size() > kLongestText) {
+                    break;  // a list given itself doubles: the model stays short
+                }
+                const bool joins =
+                    (model.text.empty() || endsWithLineEnd(model.text)) && endsWithLineEnd(other);
+                try {
+                    list.appendList(lists[from]);
+                    require(joins || other.empty());
+                } catch (const std::logic_error&) {
+                    require(!joins && !other.empty());
+                }
+                if (joins) {
+                    model.text += other;
+                    ++model.events;
+                }
+                break;
+            }
         }
+        lists[0].checkInvariants();
+        lists[1].checkInvariants();
         compare(lists[0], models[0], events[0]);
         compare(lists[1], models[1], events[1]);
         // A different text never keeps the version; lists of one version hold one text.
         require(list.text() == textBefore || list.version() != versionBefore);
         require(lists[0].version() != lists[1].version() || lists[0].text() == lists[1].text());
     }
+}
+
+// The list's small-block size, changed for as long as this lives.
+class SmallBlocks {
+public:
+    explicit SmallBlocks(std::size_t bytes) : before_(LineList::setSmallBlock(bytes)) {}
+    ~SmallBlocks() { LineList::setSmallBlock(before_); }
+    SmallBlocks(const SmallBlocks&) = delete;
+    SmallBlocks& operator=(const SmallBlocks&) = delete;
+
+private:
+    std::size_t before_;
+};
+
+}  // namespace
+
+int lineListTarget(const std::uint8_t* data, std::size_t size) {
+    runEdits(data, size);
+    const SmallBlocks tiny(4);
+    runEdits(data, size);
     return 0;
 }
 

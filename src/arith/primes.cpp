@@ -101,8 +101,10 @@ const SmallPrimes& smallPrimes() {
     return table;
 }
 
-// The AVX2 copy is chosen at load time through an ELF indirect function, which Windows lacks.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__)
+// The AVX2 copy is chosen at load time through an ELF indirect function, which Windows lacks;
+// gcc's ThreadSanitizer is not yet running when the resolver runs, and crashes on it.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__) && \
+    !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 std::size_t

@@ -1,6 +1,16 @@
 #include "arith/remainder_scan.h"
 
+#include "text/error.h"
+
 namespace orvanta {
+
+NumberChars RemainderScan::Zbytek() const {
+    if (Delitel == 0) {
+        throw Error("Division by zero");
+    }
+    // Every number is a multiple of -1; the smallest one's quotient by it would not fit.
+    return NumberChars(Delitel == -1 ? 0 : number_ % Delitel);
+}
 
 std::int32_t RemainderScan::POdmocninaLiteral() const {
     std::int32_t a = 0;

@@ -35,12 +35,14 @@ public:
     // The same by counting up, as the bound was first defined.
     std::int32_t POdmocninaLiteral() const;
 
-    // The number's remainder by the current divisor, as number text.
-    NumberChars Zbytek() const { return NumberChars(number_ % Delitel); }
+    // The number's remainder by the current divisor, as number text; a divisor 0 fails as integer
+    // division does.
+    NumberChars Zbytek() const;
 
     const LineList& VypisMemo() const;
 
-    std::int32_t Delitel = 0;  // the divisor counter
+    // The divisor counter; before any run it stands where a run starts it.
+    std::int32_t Delitel = 1;
 
 private:
     static void writeScratch(LineList& scratch, std::int32_t number);

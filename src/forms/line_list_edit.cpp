@@ -679,9 +679,12 @@ bool LineListEdit::event(QEvent* event) {
 }
 
 void LineListEdit::keyPressEvent(QKeyEvent* event) {
-    if (!passKeyThroughHandler(keyPress_, event)) {
-        return;  // dropped by the filter, or consumed
+    if (passKeyThroughHandler(keyPress_, event)) {  // else dropped by the filter, or consumed
+        runGuarded([&] { pressKey(event); });
     }
+}
+
+void LineListEdit::pressKey(QKeyEvent* event) {
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
     const std::size_t line = static_cast<std::size_t>(lineOf(caret_));
@@ -745,7 +748,8 @@ void LineListEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void LineListEdit::inputMethodEvent(QInputMethodEvent* event) {
-    typeText(filterCommittedText(keyPress_, event->commitString()));
+    const QString committed = filterCommittedText(keyPress_, event->commitString());
+    runGuarded([&] { typeText(committed); });
     event->accept();
 }
 
@@ -765,26 +769,29 @@ void LineListEdit::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
-    moveCaret(offsetAt(at), event->modifiers().testFlag(Qt::ShiftModifier));
+    runGuarded([&] { moveCaret(offsetAt(at), event->modifiers().testFlag(Qt::ShiftModifier)); });
 }
 
 void LineListEdit::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons().testFlag(Qt::LeftButton)) {
         const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
-        moveCaret(offsetAt(at), true);
+        runGuarded([&] { moveCaret(offsetAt(at), true); });
     }
 }
 
 void LineListEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        selectWordAt(offsetAt(viewport()->mapFrom(this, event->position().toPoint())));
+        const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
+        runGuarded([&] { selectWordAt(offsetAt(at)); });
     }
 }
 
 void LineListEdit::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createContextMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    runGuarded([&] {
+        QMenu* menu = createContextMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    });
 }
 
 void LineListEdit::focusInEvent(QFocusEvent* event) {

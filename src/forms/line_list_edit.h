@@ -102,6 +102,8 @@ private:
     int lineHeight() const;
     int linesInSight() const;
 
+    // The key's action, run inside the guard.
+    void pressKey(QKeyEvent* event);
     void moveCaret(std::size_t position, bool keepAnchor, bool keepColumn = false);
     void moveLines(int delta, bool keepAnchor);
     void typeText(const QString& text);

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -180,7 +185,21 @@ std::vector<std::uint32_t> lineStarts(std::string_view text, std::size_t lineEnd
     return starts;
 }
 
-constexpr std::size_t kSmallBlock = std::size_t{1} << 16;
+#if defined(ORVANTA_CHECK_INVARIANTS)
+constexpr bool kCheckEveryChange = true;
+#else
+constexpr bool kCheckEveryChange = false;
+#endif
+
+// Up to this size the check reads every line of the list, beyond it only the pieces' ends.
+constexpr std::size_t kFullCheckBytes = 4096;
+
+// Whether `part` points into `text`, so that growing or freeing `text` would leave it dangling.
+bool within(std::string_view part, const std::string& text) {
+    const std::less_equal<const char*> notAfter;
+    return !part.empty() && notAfter(text.data(), part.data()) &&
+           notAfter(part.data(), text.data() + text.size());
+}
 
 // Adds the start of every line of `text` from `position` on; lines are what CR LF pairs end, and
 // a start at the very end of the text begins no line.
@@ -200,6 +219,12 @@ bool endsWithCrLf(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t LineList::smallBlock_ = std::size_t{1} << 16;
+
+std::size_t LineList::setSmallBlock(std::size_t bytes) {
+    return std::exchange(smallBlock_, bytes);
+}
 
 // --- reading -----------------------------------------------------------------------------------
 
@@ -379,6 +404,18 @@ void LineList::tailGrew(std::size_t lines) {
 
 void LineList::append(std::string_view line) {
     checkRoom(line.size() + kLineEnd.size());
+    // A line of the tail's own block would move as the block grows, or go with it when the open
+    // last line moves to a new block: it is copied first.
+    std::string copy;
+    for (auto piece = text_.pieces.rbegin(); piece != text_.pieces.rend(); ++piece) {
+        if (within(line, piece->block->text)) {
+            copy = line;
+            line = copy;
+        }
+        if (piece->lines > 0) {
+            break;
+        }
+    }
     const bool open = !empty() && !endsWithLineEnd();
     Block& block = ownTail();
     const std::size_t linesBefore = block.starts.size();
@@ -400,6 +437,7 @@ void LineList::append(std::string_view line) {
     }
     tailGrew(block.starts.size() - linesBefore);
     changed();
+    verify();
     notify();
 }
 
@@ -493,6 +531,7 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
     }
     tailGrew(fitting);
     changed();
+    verify();
     notify();
     return fitting;
 }
@@ -505,17 +544,24 @@ void LineList::appendList(const LineList& other) {
         throw std::logic_error("appendList joins whole lines only");
     }
     checkRoom(other.size());
+    std::vector<Piece>& pieces = text_.pieces;
     if (empty()) {
-        text_.pieces.clear();
+        pieces.clear();
+    } else if (pieces.back().lines == 0) {
+        pieces.pop_back();  // the place kept for a next line: the other's lines come there
     }
-    const std::size_t first = text_.pieces.size();
-    for (const Piece& piece : other.text_.pieces) {
+    const std::size_t first = pieces.size();
+    // The other may be this list: its pieces are counted before any is added.
+    const std::size_t taken = other.text_.pieces.size();
+    for (std::size_t q = 0; q < taken; ++q) {
+        const Piece piece = other.text_.pieces[q];
         if (piece.lines > 0) {
-            text_.pieces.push_back(piece);
+            pieces.push_back(piece);
         }
     }
     reindexFrom(first);
     changed();
+    verify();
     notify();
 }
 
@@ -551,7 +597,9 @@ void LineList::replaceText(std::size_t offset, std::size_t length, std::string_v
     }
     const int last = std::min(lineAt(offset + length), count() - 1);
     replaceLines(first, last, offset, length, replacement);
+    dropEmptyTail();
     changed();
+    verify();
     notify();
 }
 
@@ -578,11 +626,19 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
     const Place right = placeOf(static_cast<std::size_t>(last));
     Piece& piece = pieces[left.piece];
     Block& block = *piece.block;
+    const std::size_t pieceEnd = piece.first + piece.lines;
+    if (left.piece == right.piece && piece.block.use_count() == 1 &&
+        pieceEnd < block.starts.size()) {
+        // Lines past the piece belonged to a list that has let the block go. They go now: an edit
+        // in place would leave their starts behind, and the piece's last line would run up to them.
+        block.text.resize(block.starts[pieceEnd]);
+        block.starts.resize(pieceEnd);
+    }
     const std::size_t localStart = block.starts[left.line];
     const std::size_t localEnd =
         right.line + 1 < block.starts.size() ? block.starts[right.line + 1] : block.text.size();
     const bool inPlace = left.piece == right.piece && piece.block.use_count() == 1 &&
-                         (block.text.size() <= kSmallBlock || localEnd == block.text.size());
+                         (block.text.size() <= smallBlock_ || localEnd == block.text.size());
     if (inPlace) {
         // Small, or the end of its block: the bytes after the lines are few to move.
         const auto delta = static_cast<std::int64_t>(fresh.size()) -
@@ -642,10 +698,10 @@ void LineList::mergeSmallAround(std::size_t p) {
     std::size_t low = p;
     std::size_t high = p + 1;
     std::size_t bytes = bytesOf(p);
-    while (low > 0 && bytes + bytesOf(low - 1) <= kSmallBlock) {
+    while (low > 0 && bytes + bytesOf(low - 1) <= smallBlock_) {
         bytes += bytesOf(--low);
     }
-    while (high < pieces.size() && bytes + bytesOf(high) <= kSmallBlock) {
+    while (high < pieces.size() && bytes + bytesOf(high) <= smallBlock_) {
         bytes += bytesOf(high++);
     }
     if (high - low < 2) {
@@ -664,6 +720,14 @@ void LineList::mergeSmallAround(std::size_t p) {
     reindexFrom(low);
 }
 
+void LineList::dropEmptyTail() {
+    std::vector<Piece>& pieces = text_.pieces;
+    if (pieces.size() > 1 && pieces.back().lines == 0 && !endsWithLineEnd()) {
+        pieces.pop_back();
+        reindexFrom(pieces.size());
+    }
+}
+
 void LineList::clear() {
     // A block only this list holds stays for the next text, with its room: the factor list is
     // cleared and filled again for every number.
@@ -678,6 +742,7 @@ void LineList::clear() {
     }
     text_.version = 0;
     reindexFrom(0);
+    verify();
 }
 
 void LineList::assign(const LineList& other) {
@@ -687,6 +752,7 @@ void LineList::assign(const LineList& other) {
     }
     text_ = other.text_;
     if (other.endsWithLineEnd()) {
+        verify();
         notify();
         return;
     }
@@ -703,6 +769,7 @@ void LineList::assign(const LineList& other) {
         reindexFrom(text_.pieces.empty() ? 0 : text_.pieces.size() - 1);
     }
     changed();
+    verify();
     if (!empty()) {
         notify();
     }
@@ -715,6 +782,7 @@ void LineList::reserve(std::size_t characters, std::size_t lines) {
     Block& block = ownTail();
     growTo(block.text, block.text.size() + characters);
     growTo(block.starts, block.starts.size() + lines);
+    verify();
 }
 
 std::string reservedText(std::size_t capacity) {
@@ -764,6 +832,7 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
         reindexFrom(0);
     }
     changed();
+    verify();
     notify();
     return true;
 }
@@ -782,6 +851,7 @@ bool LineList::takeText(const LineList& other) {
         return false;
     }
     text_ = other.text_;
+    verify();
     notify();
     return true;
 }
@@ -826,6 +896,78 @@ bool LineList::holds(std::string_view other) const {
         other.remove_prefix(part.size());
     }
     return true;
+}
+
+// --- checking ----------------------------------------------------------------------------------
+
+void LineList::checkInvariants() const {
+    auto require = [](bool holds, const char* rule) {
+        if (!holds) {
+            throw std::logic_error(std::string("line list: ") + rule);
+        }
+    };
+    const std::vector<Piece>& pieces = text_.pieces;
+    require(text_.lineBefore.size() == pieces.size() + 1 &&
+                text_.byteBefore.size() == pieces.size() + 1,
+            "one count and size before each piece and one for the whole");
+    require(text_.lineBefore[0] == 0 && text_.byteBefore[0] == 0, "nothing before the first piece");
+    const bool scanLines = size() <= kFullCheckBytes;
+    std::size_t lastWithLines = pieces.size();
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const Piece& piece = pieces[p];
+        require(piece.block != nullptr, "every piece has a block");
+        const Block& block = *piece.block;
+        const std::size_t end = piece.first + piece.lines;
+        require(end <= block.starts.size(), "a piece holds lines its block has");
+        require(beginOf(piece) <= endOf(piece), "a piece begins before it ends");
+        require(text_.lineBefore[p + 1] == text_.lineBefore[p] + piece.lines,
+                "the lines before a piece are the sum of the pieces before");
+        require(text_.byteBefore[p + 1] == text_.byteBefore[p] + viewOf(piece).size(),
+                "the characters before a piece are the sum of the pieces before");
+        if (piece.lines == 0) {
+            require(p + 1 == pieces.size() && (empty() || endsWithLineEnd()),
+                    "a piece without lines is only the place of the next line, at the end");
+            continue;
+        }
+        if (lastWithLines < pieces.size()) {
+            require(endsWithCrLf(viewOf(pieces[lastWithLines])),
+                    "every piece but the last ends with a line end");
+        }
+        lastWithLines = p;
+        require(block.starts[piece.first] < block.text.size(), "a piece's lines are in its block");
+        require(block.starts[piece.first] == 0 ||
+                    endsWithCrLf(std::string_view(block.text).substr(0, block.starts[piece.first])),
+                "a piece begins where a line begins");
+        // Each line runs to the next start, or to the block's end: no line may run into one the
+        // piece does not hold, nor stop short of its line end.
+        const std::size_t from = scanLines ? piece.first : end - 1;
+        for (std::size_t k = from; k < end; ++k) {
+            const std::size_t start = block.starts[k];
+            const bool lastOfBlock = k + 1 == block.starts.size();
+            const std::size_t next = lastOfBlock ? block.text.size() : block.starts[k + 1];
+            require(start < next, "line starts ascend");
+            const std::string_view whole = std::string_view(block.text).substr(start, next - start);
+            require(lastOfBlock || endsWithCrLf(whole), "a line that is followed ends with CR LF");
+            if (scanLines) {
+                const std::size_t lineEnd = whole.find(kLineEnd);
+                require(
+                    lineEnd == std::string_view::npos || lineEnd + kLineEnd.size() == whole.size(),
+                    "a line holds no line end but its own");
+            }
+        }
+    }
+    require(text_.version != 0 || size() == 0, "version 0 is the empty text's");
+}
+
+void LineList::verify() const {
+    if constexpr (kCheckEveryChange) {
+        try {
+            checkInvariants();
+        } catch (const std::logic_error& fault) {
+            std::fprintf(stderr, "%s\n", fault.what());
+            std::abort();
+        }
+    }
 }
 
 }  // namespace orvanta

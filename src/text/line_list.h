@@ -110,6 +110,17 @@ public:
     // Pieces in the list; a measure of how scattered its edits have left it.
     std::size_t pieceCount() const { return text_.pieces.size(); }
 
+    // Throws std::logic_error naming the first broken rule of the list's structure: the counts
+    // and sizes summed per piece, every piece but the last ending with a line end, no piece reading
+    // a line it no longer holds, version 0 only for the empty text. The checked builds
+    // (ORVANTA_CHECK_INVARIANTS) run it after every change and abort on a fault.
+    void checkInvariants() const;
+
+    // Pieces up to this size are merged with their neighbours, and a block up to it is edited in
+    // place. Tests make it tiny so that every edit path is reached with short lists; returns the
+    // size it replaces.
+    static std::size_t setSmallBlock(std::size_t bytes);
+
 private:
     struct Block {
         std::string text;
@@ -146,13 +157,19 @@ private:
     void replaceLines(int first, int last, std::size_t offset, std::size_t length,
                       std::string_view replacement);
     void mergeSmallAround(std::size_t p);
+    // A piece without lines stays only as the place of the next appended line.
+    void dropEmptyTail();
     void changed();
+    // checkInvariants in the checked builds; nothing otherwise.
+    void verify() const;
     void checkRoom(std::size_t extra) const;
     void notify() const {
         if (onChange_) {
             onChange_();
         }
     }
+
+    static std::size_t smallBlock_;
 
     Text text_;
     std::function<void()> onChange_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +15,19 @@ std::vector<std::string> linesOf(const LineList& list) {
     std::vector<std::string> lines;
     for (int i = 0; i < list.count(); ++i) {
         lines.emplace_back(list.line(i));
+    }
+    return lines;
+}
+
+// The lines of a text as the list sees them: what CR LF pairs separate, no line after a final one.
+std::vector<std::string> crLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
     }
     return lines;
 }
@@ -141,6 +156,83 @@ TEST(LineList, ACopySharesTheTextUntilOneOfThemChanges) {
     EXPECT_EQ(open.text(), "2\r\n3");
 }
 
+// The database window's edit: the last line is cut while the clipboard shares the text, another
+// program takes the clipboard, and Backspace joins the line before with nothing.
+TEST(LineList, BackspaceAfterACutLastLineDoesNotBringItBack) {
+    LineList list("2\r\n3\r\n5\r\n7\r\n");
+    auto clipboard = std::make_unique<LineList>(list);
+    list.replaceText(list.lineStart(3), 3, "");  // Shift+Delete of "7" and its line end
+    clipboard.reset();
+    list.replaceText(list.size() - 2, 2, "");  // Backspace at the end
+    EXPECT_EQ(list.text(), "2\r\n3\r\n5");
+    EXPECT_EQ(linesOf(list), (std::vector<std::string>{"2", "3", "5"}));
+    LineList handedOver;
+    handedOver.assign(list);
+    EXPECT_EQ(handedOver.text(), "2\r\n3\r\n5\r\n");
+    EXPECT_NO_THROW(list.checkInvariants());
+}
+
+struct SelfCase {
+    const char* name;
+    std::function<void(LineList&)> edit;
+    std::string expected;
+};
+
+// A list given its own lines, and a list that grows after room was kept while it was shared:
+// the text must come out as the rules say, with no line read from memory the list let go of.
+TEST(LineList, ListsGivenTheirOwnLinesOrKeptRoomStaySound) {
+    const std::string longLine(100, 'x');
+    const std::vector<SelfCase> cases = {
+        {"its own open last line, whose block grows",
+         [&](LineList& list) {
+             list.setText("2\r\n" + longLine);
+             list.append(list.lastLine());
+         },
+         "2\r\n" + longLine + "\r\n" + longLine},
+        {"its own open last line, while another list shares it",
+         [&](LineList& list) {
+             list.setText("3\r\n" + longLine);
+             LineList share(list);
+             list.append(list.lastLine());
+         },
+         "3\r\n" + longLine + "\r\n" + longLine},
+        {"its own lines appended to it",
+         [](LineList& list) {
+             list.setText("2\r\n3\r\n");
+             list.appendList(list);
+         },
+         "2\r\n3\r\n2\r\n3\r\n"},
+        {"room kept while shared, the last line end taken, then a line appended",
+         [](LineList& list) {
+             list.setText("1\r\n2\r\n");
+             {
+                 LineList share(list);
+                 list.reserve(40, 4);
+             }
+             list.replaceText(list.size() - 2, 2, "");
+             list.append("3");
+         },
+         "1\r\n2\r\n3"},
+        {"room kept while shared, then another list appended",
+         [](LineList& list) {
+             list.setText("1\r\n");
+             LineList share(list);
+             list.reserve(40, 4);
+             list.appendList(LineList("2\r\n"));
+             list.append("3");
+         },
+         "1\r\n2\r\n3\r\n"},
+    };
+    for (const SelfCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineList list;
+        c.edit(list);
+        EXPECT_EQ(list.text(), c.expected);
+        EXPECT_EQ(linesOf(list), crLfLines(c.expected));
+        EXPECT_NO_THROW(list.checkInvariants());
+    }
+}
+
 TEST(LineList, AppendNumbersIsAppendingEachNumber) {
     const std::vector<std::uint32_t> numbers = {0, 7, 10, 99, 100, 65537, 999999937, 4294967295u};
     for (const char* start : {"", "x\r\n", "x"}) {
@@ -227,25 +319,35 @@ TEST(LineList, LoneLineEndsBecomeCrLfInLongTexts) {
     }
 }
 
-// The lines of a text as the list sees them: what CR LF pairs separate, no line after a final one.
-std::vector<std::string> crLfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
+// The list's small-block size, changed for as long as this lives.
+class SmallBlocks {
+public:
+    explicit SmallBlocks(std::size_t bytes) : before_(LineList::setSmallBlock(bytes)) {}
+    ~SmallBlocks() { LineList::setSmallBlock(before_); }
+    SmallBlocks(const SmallBlocks&) = delete;
+    SmallBlocks& operator=(const SmallBlocks&) = delete;
 
-// Edits anywhere in a list far larger than one small block, some of them while a copy shares its
-// text, against the same edits on a plain string.
-TEST(LineList, EditsOfALargeSharedListKeepEveryOtherByte) {
+private:
+    std::size_t before_;
+};
+
+struct EditRun {
+    std::size_t smallBlock;
+    int lines;
+    std::size_t longCut;  // the most characters a long cut takes
+};
+
+class RandomEdits : public testing::TestWithParam<EditRun> {};
+
+// Edits anywhere in a list, some of them while a copy shares its text and some after the copy has
+// let it go, against the same edits on a plain string. The program's block size with a list far
+// larger than one block, and tiny blocks with short lists, so that every edit path is taken.
+TEST_P(RandomEdits, KeepEveryOtherByteAndTheListSound) {
+    const EditRun run = GetParam();
+    const SmallBlocks blocks(run.smallBlock);
     std::mt19937 random(11);
     std::string model;
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < run.lines; ++i) {
         model += std::to_string(random() % 1000000) + "\r\n";
     }
     LineList list(model);
@@ -254,21 +356,38 @@ TEST(LineList, EditsOfALargeSharedListKeepEveryOtherByte) {
     static constexpr const char* kReplacements[] = {"",         "7",  "\r\n", "12\r\n34",
                                                     "\xff\x80", "\r", "\n"};
     for (int round = 0; round < 600; ++round) {
-        if (round % 100 == 0) {
+        if (round % 10 == 0) {
             copy = list;  // blocks shared again: the next edits must not write into them
             copied = model;
+        } else if (round % 10 == 5) {
+            ASSERT_EQ(copy.text(), copied);
+            copy = LineList();  // and let go again: the edits may write into them once more
         }
-        const std::size_t offset = random() % (model.size() + 1);
-        const std::size_t length = random() % 4 == 0 ? random() % 5000 : random() % 4;
+        std::size_t offset = random() % (model.size() + 1);
+        std::size_t length = random() % 4 == 0 ? random() % (run.longCut + 1) : random() % 4;
+        switch (random() % 4) {
+            case 0: {  // whole lines among the last ones, as a cut of selected lines takes them
+                const int first = std::max(list.count() - 1 - static_cast<int>(random() % 4), 0);
+                offset = list.lineStart(first);
+                length = list.lineStart(first + 1 + static_cast<int>(random() % 3)) - offset;
+                break;
+            }
+            case 1:  // the last characters
+                offset = model.size() - std::min<std::size_t>(random() % 6, model.size());
+                break;
+        }
         const std::string replacement = kReplacements[random() % std::size(kReplacements)];
         list.replaceText(offset, length, replacement);
         model.replace(offset, std::min(length, model.size() - offset), replacement);
         ASSERT_EQ(list.size(), model.size());
+        ASSERT_NO_THROW(list.checkInvariants()) << "round " << round;
         const std::size_t probe = random() % (model.size() + 1);
         ASSERT_EQ(list.slice(probe, 40), model.substr(probe, 40));
+        const int line = list.lineAt(probe);
+        const std::size_t start = list.lineStart(line);
+        ASSERT_EQ(list.line(line), model.substr(start, model.find("\r\n", start) - start));
     }
     EXPECT_EQ(list.text(), model);
-    EXPECT_EQ(copy.text(), copied);
     const std::vector<std::string> lines = crLfLines(model);
     ASSERT_EQ(list.count(), static_cast<int>(lines.size()));
     std::size_t start = 0;
@@ -279,6 +398,12 @@ TEST(LineList, EditsOfALargeSharedListKeepEveryOtherByte) {
         start += lines[static_cast<std::size_t>(i)].size() + 2;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BlockSizes, RandomEdits,
+                         testing::Values(EditRun{std::size_t{1} << 16, 50000, 5000},
+                                         EditRun{std::size_t{1} << 16, 800, 24},
+                                         EditRun{64, 800, 24}, EditRun{16, 600, 12},
+                                         EditRun{4, 500, 8}, EditRun{1, 400, 8}));
 
 // Typing in one place keeps the text in a few pieces, and so its lines a short search away.
 TEST(LineList, TypingInOnePlaceDoesNotScatterTheText) {

@@ -1,8 +1,10 @@
 #include "arith/remainder_scan.h"
+#include "text/error.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace orvanta {
@@ -113,6 +115,27 @@ TEST(RemainderScan, RunGivesWhatTheLiteralScanGives) {
             ASSERT_EQ(fast.VypisMemo().text(), literal.VypisMemo().text());
         }
     }
+}
+
+// Before any run the counter stands where a run starts it; a counter set by hand to 0 fails as
+// integer division does, and -1 divides even the smallest number.
+TEST(RemainderScan, ZbytekBeforeARunAndForEveryCounter) {
+    std::int32_t number = 7;
+    RemainderScan scan(number);
+    EXPECT_EQ(scan.Delitel, 1);
+    EXPECT_EQ(std::string_view(scan.Zbytek()), "0");
+    scan.Delitel = 0;
+    try {
+        scan.Zbytek();
+        ADD_FAILURE() << "no failure";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), "Division by zero");
+    }
+    number = -2147483647 - 1;
+    scan.Delitel = -1;
+    EXPECT_EQ(std::string_view(scan.Zbytek()), "0");
+    scan.Delitel = 3;
+    EXPECT_EQ(std::string_view(scan.Zbytek()), "-2");
 }
 
 TEST(RemainderScan, TheScratchListIsThatOfTheLastRunWhenReadLater) {

@@ -64,11 +64,11 @@ private:
     std::unique_ptr<LineListEdit> edit;
     int changes = 0;
 
-    void start(std::string_view text, bool editable) {
+    void start(std::string text, bool editable) {
         edit.reset();
         list.setOnChange({});  // a new list takes no change event over
         list = LineList();
-        list.setText(text);
+        list.setText(std::move(text));
         changes = 0;
         list.setOnChange([this] {
             ++changes;
@@ -93,6 +93,8 @@ private slots:
     void init() { setPlatform(&scripted); }
     void cleanup() {
         edit.reset();
+        list.setOnChange({});
+        list = LineList();
         scripted.takeLog();
         setPlatform(nullptr);
     }
@@ -202,6 +204,31 @@ private slots:
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n"));
         edit->undo();  // an undone edit is done again
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5\r\n7\r\nx11"));
+    }
+
+    // Shift+Insert of a text the list cannot take: the standard error box, and a control that
+    // goes on as before.
+    void aPasteBeyondTheCapacityShowsTheErrorBoxAndChangesNothing() {
+        const std::string line = std::string(65534, '7') + "\r\n";
+        std::string text = reservedText(LineList::kCapacity);
+        while (text.size() + line.size() <= LineList::kCapacity) {
+            text += line;
+        }
+        text.resize(LineList::kCapacity - 4 - 2, '7');  // four characters short of the capacity
+        text += "\r\n";
+        const std::size_t full = text.size();
+        start(std::move(text), true);
+        edit->setCursorPosition(std::string::npos);
+        QApplication::clipboard()->setText(QStringLiteral("11\n13\n17"));
+        QTest::keyClick(edit.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(scripted.takeLog(), QStringList{"error Text exceeds memo capacity."});
+        QCOMPARE(list.size(), full);
+        QCOMPARE(changes, 0);
+        QVERIFY(!edit->canUndo());
+        press(edit.get(), "Back 5");
+        QCOMPARE(bytes(list.slice(full - 4, 10)), QByteArray("775"));
+        QCOMPARE(changes, 2);
+        QCOMPARE(scripted.takeLog(), QStringList());
     }
 
     void theContextMenuOffersWhatTheModeAllows_data() {
