@@ -10,7 +10,7 @@ RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libca
 # The Windows build of the core and orvanta-prv needs the cross compiler, GoogleTest's sources and
 # Wine; the package's check needs the Debian tools, an X server and the desktop's MIME tools.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
-    dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool xdg-utils libglib2.0-bin
+    dpkg-dev file lintian debootstrap appstream desktop-file-utils xvfb xdotool xdg-utils libglib2.0-bin
     shared-mime-info weston qt6-wayland
     g++-mingw-w64-x86-64-posix googletest wine wine64)
 
