@@ -1,7 +1,8 @@
 # The windows: the platform layer, the four windows, the program, the help viewer, and what is
 # installed with them.
 find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets Network)
-# Sounds: the desktop's sound theme through libcanberra, or Windows' own PlaySound.
+# Sounds: the desktop's sound theme through libcanberra, or Windows' own PlaySound (the choice of
+# source is made with the other per-system ones).
 if(NOT WIN32)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
@@ -20,17 +21,19 @@ add_library(orvanta_platform STATIC
     src/platform/push_button.cpp
     src/platform/centring.cpp
     src/platform/theme_sounds.cpp
+    ${platform_system_sources}
     src/platform/help_client.cpp
     src/platform/help_viewer.cpp
     src/platform/translations.cpp
     src/platform/qt_platform.cpp
-    src/platform/end_requests.cpp
     src/platform/identity.cpp
+    # Its sources are per system, so moc finds it only when it is named.
+    src/platform/end_requests.h
 )
+orvanta_layer(orvanta_platform platform platform)
 target_link_libraries(orvanta_platform PUBLIC orvanta_core Qt6::Widgets Qt6::Network
-    PRIVATE $<IF:$<BOOL:${WIN32}>,winmm,PkgConfig::CANBERRA>)
+    PRIVATE orvanta_warnings ${platform_system_libraries})
 set_target_properties(orvanta_platform PROPERTIES AUTOMOC ON)
-target_include_directories(orvanta_platform PUBLIC src)
 file(GLOB icon_files RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS assets/icons/orvanta-*.png)
 qt_add_resources(orvanta_platform icons PREFIX /icons BASE assets/icons FILES ${icon_files})
 
@@ -46,7 +49,8 @@ add_library(orvanta_forms STATIC
     src/forms/UAbout.cpp
     src/forms/application.cpp
 )
-target_link_libraries(orvanta_forms PUBLIC orvanta_platform)
+orvanta_layer(orvanta_forms forms forms)
+target_link_libraries(orvanta_forms PUBLIC orvanta_platform PRIVATE orvanta_warnings)
 set_target_properties(orvanta_forms PROPERTIES AUTOMOC ON)
 target_compile_definitions(orvanta_forms PRIVATE
     ORVANTA_WEB_ADDRESS="${ORVANTA_WEB_ADDRESS}"
@@ -60,14 +64,14 @@ configure_file(assets/help/HELP.HLP ${CMAKE_CURRENT_BINARY_DIR}/HELP.HLP COPYONL
 configure_file(src/app/orvanta-start ${CMAKE_CURRENT_BINARY_DIR}/orvanta-start COPYONLY)
 
 add_executable(orvanta src/app/main.cpp)
-target_link_libraries(orvanta PRIVATE orvanta_forms)
+target_link_libraries(orvanta PRIVATE orvanta_forms orvanta_warnings)
 target_compile_definitions(orvanta PRIVATE ORVANTA_HELP_FILE="${ORVANTA_HELP_FILE}"
     ORVANTA_HELP_PROGRAM="${CMAKE_INSTALL_PREFIX}/${ORVANTA_HELP_PROGRAM_DIR}/orvanta-help")
 
 # The help viewer's window; printing where Qt's print support is installed.
 find_package(Qt6 6.2 OPTIONAL_COMPONENTS PrintSupport)
 add_library(orvanta_help_window STATIC src/platform/help_window.cpp)
-target_link_libraries(orvanta_help_window PUBLIC orvanta_platform)
+target_link_libraries(orvanta_help_window PUBLIC orvanta_platform PRIVATE orvanta_warnings)
 set_target_properties(orvanta_help_window PROPERTIES AUTOMOC ON)
 if(TARGET Qt6::PrintSupport)
     target_link_libraries(orvanta_help_window PRIVATE Qt6::PrintSupport)
@@ -75,7 +79,7 @@ if(TARGET Qt6::PrintSupport)
 endif()
 
 add_executable(orvanta-help src/app/help_main.cpp)
-target_link_libraries(orvanta-help PRIVATE orvanta_help_window)
+target_link_libraries(orvanta-help PRIVATE orvanta_help_window orvanta_warnings)
 
 configure_file(assets/orvanta.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop @ONLY)
 install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -184,7 +184,7 @@ bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to, const Ke
     return true;
 }
 
-std::string DatabaseBuilder::timing() {
+std::string DatabaseBuilder::recordDuration() {
     Trvani = clock_() - Zacatek;
     return " za " + elapsedSeconds(Trvani, decimalSeparator_) + " sekund";
 }
@@ -209,7 +209,7 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
         scanCandidates(3, [this](std::string_view line) { database_.append(line); });
     }
     std::string status = numberText(database_.count()) + " prvočísel od 0 do " + numberText(Mez);
-    view.setStatus(status + timing());
+    view.setStatus(status + recordDuration());
 }
 
 void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
@@ -261,7 +261,7 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
         method == Method::Sieve ? database_.count() - countBefore : RozsireniMemo.count();
     std::string status =
         numberText(added) + " prvočísel od " + numberText(start) + " do " + numberText(Mez);
-    view.setStatus(status + timing());
+    view.setStatus(status + recordDuration());
 }
 
 }  // namespace orvanta

@@ -97,7 +97,8 @@ private:
     // The same as sieveCandidates from `from` to `to`, done by two threads where that is sure to
     // give the same lines; returns false, having done nothing, where it is not.
     bool appendSplit(std::uint64_t from, std::uint64_t to, const Keep& keep);
-    std::string timing();
+    // Sets Trvani to the time since Zacatek and returns it as the status's last words.
+    std::string recordDuration();
 
     LineList& database_;
     TickClock clock_;

@@ -1,7 +1,5 @@
 #include "files/settings.h"
 
-#include <algorithm>
-
 #include "files/database_file.h"
 #include "files/file_system.h"
 #include "files/line_file.h"
@@ -29,11 +27,6 @@ void applyStoredPosition(const LineList& settings, PositionLines lines, Placeabl
     } else {
         window.markCentred();
     }
-}
-
-std::int32_t centredEdge(std::int32_t desktopExtent, std::int32_t windowExtent) {
-    std::int64_t room = std::int64_t{desktopExtent} - windowExtent;
-    return static_cast<std::int32_t>(std::max<std::int64_t>(0, room / 2));
 }
 
 void recordDatabasePath(LineList& settings, const std::string& databasePath,

@@ -33,9 +33,6 @@ bool readSettings(LineList& settings, const std::string& path = kSettingsFileNam
 // window to be centred. A line that is no number text throws, leaving the steps after it undone.
 void applyStoredPosition(const LineList& settings, PositionLines lines, Placeable& window);
 
-// Where a centred window stands: half the room left over, never negative.
-std::int32_t centredEdge(std::int32_t desktopExtent, std::int32_t windowExtent);
-
 // Makes `databasePath` line 0 and writes the whole list to the settings file at once.
 void recordDatabasePath(LineList& settings, const std::string& databasePath,
                         const std::string& path = kSettingsFileName);

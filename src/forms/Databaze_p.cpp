@@ -17,6 +17,7 @@
 #include "platform/push_button.h"
 #include "text/error.h"
 #include "text/number_text.h"
+#include "text/scope_exit.h"
 
 namespace orvanta {
 
@@ -100,8 +101,7 @@ void TDatabaze::buildControls() {
 void TDatabaze::buildMenu() {
     MainMenu1 = new QMenuBar;
     setHelpContext(MainMenu1, kMenuHelpContext);
-    Databze1 = MainMenu1->addMenu(QStringLiteral("Databáze"));
-    setHelpContext(Databze1, kMenuHelpContext);
+    Databze1 = addMenu(MainMenu1, QStringLiteral("Databáze"));
     Otevtvytvoenou1 =
         addMenuItem(Databze1, QStringLiteral("Otevřít vytvořenou"),
                     QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("menu-otevrit.png"),
@@ -109,10 +109,7 @@ void TDatabaze::buildMenu() {
     Uloitjako1 = addMenuItem(Databze1, QStringLiteral("Uložit jako"),
                              QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("menu-ulozit.png"),
                              QStringLiteral("Uložit aktuální databázi prvočísel"));
-    Zmnit1 =
-        Databze1->addMenu(picture(QStringLiteral("menu-zmenit.png")), QStringLiteral("Změnit"));
-    setHelpContext(Zmnit1, kMenuHelpContext);
-    setHelpContext(Zmnit1->menuAction(), kMenuHelpContext);
+    Zmnit1 = addSubmenu(Databze1, QStringLiteral("menu-zmenit.png"), QStringLiteral("Změnit"));
     Nov1 = addMenuItem(Zmnit1, QStringLiteral("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N),
                        QStringLiteral("menu-nova.png"),
                        QStringLiteral("Vytvořit novou databázi od 0 do vybraného čísla"));
@@ -125,12 +122,11 @@ void TDatabaze::buildMenu() {
     estprvosla1 = addMenuItem(Databze1, QStringLiteral("Test prvočísla"),
                               QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("menu-test.png"),
                               QStringLiteral("Otestovat číslo, zda-li je prvočíslem"));
-    N1 = Databze1->addSeparator();
+    N1 = addSeparator(Databze1);
     Zpt1 = addMenuItem(Databze1, QStringLiteral("Zavřít"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                        QStringLiteral("menu-zavrit.png"), QStringLiteral("Vrátit se k rozkladu"));
 
-    setHelpContext(N1, kMenuHelpContext);
-    const HelpMenu help = addHelpMenu(MainMenu1);
+    const HelpMenu help = finishMenuBar(MainMenu1);
     Npovda1 = help.menu;
     Npovda2 = help.help;
     N2 = help.separator;
@@ -142,7 +138,6 @@ void TDatabaze::buildMenu() {
     Rozit1->setIcon(EnlargeDis1);
     Rozit1->setEnabled(false);
 
-    enableMenuHelp(MainMenu1);
     attachMenuBar(MainMenu1);
 }
 
@@ -173,6 +168,10 @@ void TDatabaze::setStatusText(const std::string& text) {
 
 std::string TDatabaze::fileStatus() const {
     return countAndLast(PrvocislaMemo) + " ze souboru";
+}
+
+void TDatabaze::showPrimeCount() {
+    setStatusText(countAndLast(PrvocislaMemo));
 }
 
 void TDatabaze::FormCreate() {
@@ -312,13 +311,10 @@ void TDatabaze::Oprogramu1Click() {
 void TDatabaze::VypisBtnClick() {
     // A build may clear the list without a change event, and may leave both controls disabled:
     // whatever the end, the view follows and the keyboard stays in the window.
-    struct AtEnd {
-        TDatabaze* window;
-        ~AtEnd() {
-            window->PrvocislaView->listChanged();
-            window->keepKeyboard();
-        }
-    } atEnd{this};
+    const ScopeExit atEnd([this] {
+        PrvocislaView->listChanged();
+        keepKeyboard();
+    });
     builder_.VypisBtnClick(CisloEdit->text().toStdString(), *this);
     platform().playSound(QStringLiteral("Start"));
 }
@@ -351,10 +347,7 @@ void TDatabaze::focusBound() {
 
 void TDatabaze::FormHide() {
     // The window is set back for its next showing in every case, also after a failed hand-over.
-    struct ResetAtEnd {
-        TDatabaze* window;
-        ~ResetAtEnd() { window->resetForNextShowing(); }
-    } resetAtEnd{this};
+    const ScopeExit resetAtEnd([this] { resetForNextShowing(); });
     handOver();
 }
 

@@ -80,6 +80,8 @@ public:
     // file, then handed to the main window as a hide hands it over. A file that cannot be read
     // shows its error and changes nothing else.
     void openAtStart(const std::string& path);
+    // The status bar tells how many primes the list holds and its last line.
+    void showPrimeCount();
 
 protected:
     void FormHide() override;

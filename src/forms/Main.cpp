@@ -18,8 +18,6 @@
 #include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
-#include "text/error.h"
-#include "text/number_text.h"
 
 namespace orvanta {
 
@@ -112,25 +110,22 @@ void TRozklad::buildMenu() {
     MenuMmn = menuBar();
     setHelpContext(MenuMmn, kMenuHelpContext);
 
-    Program1 = MenuMmn->addMenu(QStringLiteral("Program"));
-    setHelpContext(Program1, kMenuHelpContext);
+    Program1 = addMenu(MenuMmn, QStringLiteral("Program"));
     Nast1 = addMenuItem(Program1, QStringLiteral("Databáze"), QKeySequence(Qt::CTRL | Qt::Key_D),
                         QStringLiteral("menu-databaze.png"),
                         QStringLiteral("Otevřít okno pro otevírání a úpravu databáze prvočísel"));
-    N1 = Program1->addSeparator();
+    N1 = addSeparator(Program1);
     Reset1 = addMenuItem(Program1, QStringLiteral("Reset"), QKeySequence(Qt::CTRL | Qt::Key_R),
                          QStringLiteral("menu-reset.png"),
                          QStringLiteral("Nastavit původní polohy oken a databázi prvočísel"));
     Ukonit1 = addMenuItem(Program1, QStringLiteral("Ukončit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                           QStringLiteral("menu-ukoncit.png"), QStringLiteral("Ukončit program"));
 
-    setHelpContext(N1, kMenuHelpContext);
-    const HelpMenu help = addHelpMenu(MenuMmn);
+    const HelpMenu help = finishMenuBar(MenuMmn);
     Npovda1 = help.menu;
     Pouit1 = help.help;
     N2 = help.separator;
     Oprogramu1 = help.about;
-    enableMenuHelp(MenuMmn);
 
     connect(Nast1, &QAction::triggered, this, guarded([this] { Nast1Click(); }));
     connect(Reset1, &QAction::triggered, this, guarded([this] { Reset1Click(); }));
@@ -199,9 +194,7 @@ void TRozklad::Ukonit1Click() {
 
 void TRozklad::Nast1Click() {
     Databaze->ShowModal();
-    const LineList& list = Databaze->PrvocislaMemo;
-    Databaze->StavStb->setText(qtText(numberText(list.count()) + " prvočísel od 0 do " +
-                                      quoted(list.line(list.count() - 1))));
+    Databaze->showPrimeCount();
 }
 
 void TRozklad::Pouit1Click() {

@@ -141,27 +141,42 @@ QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& sh
     return item;
 }
 
-HelpMenu addHelpMenu(QMenuBar* bar) {
+QMenu* addMenu(QMenuBar* bar, const QString& title) {
+    QMenu* menu = bar->addMenu(title);
+    setHelpContext(menu, helpContextOf(bar));
+    return menu;
+}
+
+QMenu* addSubmenu(QMenu* menu, const QString& pictureName, const QString& title) {
+    QMenu* submenu = menu->addMenu(picture(pictureName), title);
+    setHelpContext(submenu, helpContextOf(menu));
+    setHelpContext(submenu->menuAction(), helpContextOf(menu));
+    return submenu;
+}
+
+QAction* addSeparator(QMenu* menu) {
+    QAction* separator = menu->addSeparator();
+    setHelpContext(separator, helpContextOf(menu));
+    return separator;
+}
+
+HelpMenu finishMenuBar(QMenuBar* bar) {
     HelpMenu items{};
-    items.menu = bar->addMenu(QStringLiteral("Nápověda"));
-    setHelpContext(items.menu, helpContextOf(bar));
+    items.menu = addMenu(bar, QStringLiteral("Nápověda"));
     items.help = addMenuItem(items.menu, QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1),
                              QStringLiteral("menu-napoveda.png"),
                              QStringLiteral("Otevřít nápovědu k programu"));
-    items.separator = items.menu->addSeparator();
-    setHelpContext(items.separator, helpContextOf(bar));
+    items.separator = addSeparator(items.menu);
     items.about = addMenuItem(items.menu, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
                               QStringLiteral("menu-oprogramu.png"),
                               QStringLiteral("Zobrazit základní informace o programu"));
-    return items;
-}
-
-void enableMenuHelp(QMenuBar* bar) {
+    // The filter watches the menus made by now: every menu of the bar.
     auto* filter = new MenuHelpFilter(bar);
     bar->installEventFilter(filter);
     for (QMenu* menu : bar->findChildren<QMenu*>()) {
         menu->installEventFilter(filter);
     }
+    return items;
 }
 
 // Where the windowing system places every window itself, the program moves none.

@@ -43,6 +43,12 @@ QIcon picture(const QString& name);
 QAction* addMenuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
                      const QString& pictureName, const QString& hint);
 
+// A menu of the bar, a submenu with its picture, a separator: each with the help context of what
+// it is added to, which a submenu's own item in its menu carries as well.
+QMenu* addMenu(QMenuBar* bar, const QString& title);
+QMenu* addSubmenu(QMenu* menu, const QString& pictureName, const QString& title);
+QAction* addSeparator(QMenu* menu);
+
 // The menu "Nápověda" that both menu bars end with: the help command (F1), a separator and
 // "O programu" (F2), all with the bar's help context.
 struct HelpMenu {
@@ -51,10 +57,9 @@ struct HelpMenu {
     QAction* separator;
     QAction* about;
 };
-HelpMenu addHelpMenu(QMenuBar* bar);
-
-// F1 while a menu of the bar is open asks for the help context of the highlighted item.
-void enableMenuHelp(QMenuBar* bar);
+// Ends the bar with "Nápověda"; from then on F1 while a menu of the bar is open asks for the help
+// context of the highlighted item.
+HelpMenu finishMenuBar(QMenuBar* bar);
 
 // Where a window stands: the edges read from the settings, or centred on the desktop at its first
 // showing. A new window starts where centring would put it.

@@ -5,7 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "files/settings.h"
+#include <algorithm>
+#include <cstdint>
 
 namespace orvanta {
 
@@ -71,6 +72,11 @@ private:
 };
 
 }  // namespace
+
+int centredEdge(int desktopExtent, int windowExtent) {
+    const std::int64_t room = std::int64_t{desktopExtent} - windowExtent;
+    return static_cast<int>(std::max<std::int64_t>(0, room / 2));
+}
 
 QSize outerSize(const QWidget* window) {
     if (isFramed(window)) {

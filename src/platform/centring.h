@@ -7,6 +7,9 @@ class QWidget;
 
 namespace orvanta {
 
+// Where a centred window stands on one axis: half the room left over, never negative.
+int centredEdge(int desktopExtent, int windowExtent);
+
 // The window's size with its frame. Before the window manager has framed it, the frame of another
 // framed window of the program stands in, or none where there is none yet.
 QSize outerSize(const QWidget* window);

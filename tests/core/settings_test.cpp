@@ -61,12 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"p\r\n430\r\n 37 0\r\n", PositionLines::Main, "left 430;", true},
         PositionCase{"p\r\n   \r\n370\r\n", PositionLines::Main, "", true}));
 
-TEST(Settings, CentringTakesHalfTheRoomLeftAndNeverGoesNegative) {
-    EXPECT_EQ(centredEdge(1024, 425), 299);
-    EXPECT_EQ(centredEdge(768, 141), 313);
-    EXPECT_EQ(centredEdge(300, 425), 0);
-}
-
 TEST(Settings, AMissingFileIsNotRead) {
     TempFolder folder;
     InFolder inside(folder.path());

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "gui_support.h"
+#include "platform/centring.h"
 #include "platform/guard.h"
 #include "platform/help_viewer.h"
 #include "platform/message_dialog.h"
@@ -429,6 +430,12 @@ private slots:
         QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(&box);
         QCOMPARE(whole->role(), QAccessible::AlertMessage);
         QCOMPARE(whole->text(QAccessible::Name), QStringLiteral("Error"));
+    }
+
+    void centringTakesHalfTheRoomLeftAndNeverGoesNegative() {
+        QCOMPARE(centredEdge(1024, 425), 299);
+        QCOMPARE(centredEdge(768, 141), 313);
+        QCOMPARE(centredEdge(300, 425), 0);
     }
 
     void programSoundsStandForThemeEvents() {

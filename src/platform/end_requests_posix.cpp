@@ -1,3 +1,5 @@
+// The end asked from outside on POSIX systems: the signals through a socket pair, and the session
+// manager's end of the session.
 #include "platform/end_requests.h"
 
 #include <QCoreApplication>
