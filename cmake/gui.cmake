@@ -26,6 +26,7 @@ add_library(orvanta_platform STATIC
     src/platform/help_viewer.cpp
     src/platform/translations.cpp
     src/platform/qt_platform.cpp
+    src/platform/end_requests.cpp
     src/platform/identity.cpp
     # Its sources are per system, so moc finds it only when it is named.
     src/platform/end_requests.h
@@ -81,27 +82,30 @@ endif()
 add_executable(orvanta-help src/app/help_main.cpp)
 target_link_libraries(orvanta-help PRIVATE orvanta_help_window orvanta_warnings)
 
-configure_file(assets/orvanta.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop @ONLY)
-install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS orvanta-help RUNTIME DESTINATION ${ORVANTA_HELP_PROGRAM_DIR})
-# The desktop entry starts the launcher, which prepares the user's data folder and starts the
-# program there.
-install(PROGRAMS src/app/orvanta-start DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES assets/help/HELP.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 16 24 32 48 64 128 256)
-    install(FILES assets/icons/orvanta-${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME orvanta.png)
-endforeach()
-install(FILES assets/icons/orvanta.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# Prime databases (*.prv) open in the program from the file manager.
-install(FILES assets/package/org.orvanta.Orvanta.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-        RENAME org.orvanta.Orvanta.xml)
-configure_file(assets/package/org.orvanta.Orvanta.metainfo.xml.in
-               ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Installed as a Linux desktop program; Windows installs its own way (cmake/windows.cmake).
+if(NOT WIN32)
+    configure_file(assets/orvanta.desktop.in ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop @ONLY)
+    install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS orvanta-help RUNTIME DESTINATION ${ORVANTA_HELP_PROGRAM_DIR})
+    # The desktop entry starts the launcher, which prepares the user's data folder and starts the
+    # program there.
+    install(PROGRAMS src/app/orvanta-start DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES assets/help/HELP.HLP DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    foreach(size 16 24 32 48 64 128 256)
+        install(FILES assets/icons/orvanta-${size}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME orvanta.png)
+    endforeach()
+    install(FILES assets/icons/orvanta.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    # Prime databases (*.prv) open in the program from the file manager.
+    install(FILES assets/package/org.orvanta.Orvanta.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+            RENAME org.orvanta.Orvanta.xml)
+    configure_file(assets/package/org.orvanta.Orvanta.metainfo.xml.in
+                   ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/tools/CMakeLists.txt)
     add_subdirectory(tools)

@@ -21,13 +21,14 @@ bool inMessageLoop = false;
 }  // namespace
 
 bool reportStartFailure() {
-    const QByteArray failure = qgetenv(kStartFailureVariable);
+    // Decoded from UTF-16 on Windows, where the bytes would be the ANSI code page's.
+    const QString failure = qEnvironmentVariable(kStartFailureVariable);
     if (failure.isEmpty()) {
         return false;
     }
     qunsetenv(kStartFailureVariable);  // not for the programs this one starts
     platform().playSound(QStringLiteral("SystemAsterisk"));
-    platform().showError(QString::fromUtf8(failure));
+    platform().showError(failure);
     return true;
 }
 

@@ -1,15 +1,5 @@
-// The end asked from outside on POSIX systems: the signals through a socket pair, and the session
-// manager's end of the session.
-#include "platform/end_requests.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QGuiApplication>
+// SIGTERM, SIGHUP and SIGINT reach the message loop through a socket pair (the self-pipe pattern).
 #include <QSocketNotifier>
-
-#if QT_CONFIG(sessionmanager)
-#include <QSessionManager>
-#endif
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,11 +8,13 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/end_requests.h"
+
 namespace orvanta {
 
 namespace {
 
-// The signal handler writes into [0], the message loop reads [1]: the self-pipe pattern.
+// The signal handler writes into [0], the message loop reads [1].
 std::array<int, 2> signalSockets{-1, -1};
 
 void noteSignal(int) {
@@ -58,45 +50,16 @@ void drainSignals() {
 
 }  // namespace
 
-EndRequests::EndRequests(std::function<void()> end) : end_(std::move(end)) {
+void EndRequests::listenToSystem() {
     installHandlers();
     drainSignals();  // what came before belongs to an earlier run
-    notifier_ = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &EndRequests::readSignals);
-    QCoreApplication::instance()->installEventFilter(this);
-#if QT_CONFIG(sessionmanager)
-    // Restarted by the session manager, the program would start outside its data folder.
-    const auto noRestart = [](QSessionManager& manager) {
-        manager.setRestartHint(QSessionManager::RestartNever);
-    };
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (application != nullptr) {
-        connect(application, &QGuiApplication::commitDataRequest, this, noRestart);
-        connect(application, &QGuiApplication::saveStateRequest, this, noRestart);
-    }
-#endif
+    auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        drainSignals();
+        end_();
+    });
 }
 
-EndRequests::~EndRequests() {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::instance()->removeEventFilter(this);
-    }
-}
-
-void EndRequests::readSignals() {
-    drainSignals();
-    end_();
-}
-
-bool EndRequests::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || inEnd_) {
-        return false;
-    }
-    // Ending may ask the application to quit again; that one goes through unchanged.
-    inEnd_ = true;
-    end_();
-    inEnd_ = false;
-    return false;
-}
+void EndRequests::stopListening() {}
 
 }  // namespace orvanta

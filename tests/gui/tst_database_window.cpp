@@ -1,7 +1,9 @@
 // The database window driven through its menu, keys and button: opening and saving, the three
 // modes, building and extending, the hand-over to the main window at every closing, and lists far
 // longer than the window.
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <QAccessible>
 #include <QApplication>
@@ -290,15 +292,19 @@ private slots:
                                  << "No such file or directory.";
         QTest::newRow("folder") << "folder.prv"
                                 << "Is a directory.";
+#ifndef _WIN32  // no named pipes in Windows' file system
         QTest::newRow("pipe, never waited on") << "pipe.prv"
                                                << "Not a regular file.";
+#endif
     }
 
     void anUnreadableFileIsReportedAfterItsNameIsTaken() {
         QFETCH(QString, name);
         QFETCH(QString, reason);
         std::filesystem::create_directory(session->path("folder.prv"));
+#ifndef _WIN32
         QCOMPARE(::mkfifo(session->path("pipe.prv").c_str(), 0600), 0);
+#endif
         answer(kAnswerOk, Databaze->Editovat1);
         platform().takeLog();
         platform().chooseFile(name);

@@ -1,6 +1,10 @@
 // The help: the link between the program and the viewer it starts (who may take it, where it can
 // be made, how long it lives), and the viewer's window as a person uses it.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
+#endif
 
 #include <QAccessible>
 #include <QDir>
@@ -27,6 +31,27 @@ namespace {
 const QString kViewer = QStringLiteral(ORVANTA_HELP_VIEWER);
 const QString kHelpFile = QStringLiteral(ORVANTA_HELP_SOURCE);
 
+#ifdef _WIN32
+bool running(qint64 pid) {
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) {
+        return false;
+    }
+    const bool alive = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return alive;
+}
+
+// Ends a viewer that outlives its program.
+void closeViewer(qint64 pid) {
+    const HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+    if (process != nullptr) {
+        ::TerminateProcess(process, 0);
+        ::CloseHandle(process);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 10000);
+    }
+}
+#else
 bool running(qint64 pid) {
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
@@ -38,6 +63,7 @@ void closeViewer(qint64 pid) {
         QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 10000);
     }
 }
+#endif
 
 QAction* tool(HelpWindow& window, const QString& text) {
     for (QAction* action : window.findChild<QToolBar*>()->actions()) {

@@ -6,8 +6,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <csignal>
 #include <memory>
@@ -26,6 +28,9 @@ using namespace orvanta::testing_support;
 
 namespace {
 
+// Windows has no POSIX signals, no named pipes in the file system and no file size limit: the rows
+// that need them are POSIX's; its own requests to end come through the console and the session.
+#ifndef _WIN32
 // Files cannot grow past `bytes` while it lives: a save fails in the middle of its writing.
 class FileSizeLimit {
 public:
@@ -43,6 +48,7 @@ public:
 private:
     rlimit previous_{};
 };
+#endif
 
 // Asks for the end as the desktop does: a signal, or the session manager's Quit (0).
 void requestEnd(int signal) {
@@ -279,8 +285,10 @@ private slots:
         QTest::addColumn<bool>("inDatabaseWindow");
         for (bool modal : {false, true}) {
             const char* where = modal ? " over the database window" : "";
+#ifndef _WIN32
             QTest::addRow("SIGTERM%s", where) << SIGTERM << modal;
             QTest::addRow("SIGHUP%s", where) << SIGHUP << modal;
+#endif
             QTest::addRow("end of session%s", where) << 0 << modal;
         }
     }
@@ -319,9 +327,11 @@ private slots:
         });
         QVERIFY(!timedOut);
         QVERIFY(Rozklad->isClosed());
+#ifndef _WIN32
         // Signals during the shutdown are only noted: the process lives on and writes "Dats".
         std::raise(SIGTERM);
         std::raise(SIGHUP);
+#endif
         session->destroy();
         const QStringList lines = QString::fromStdString(session->read("Dats")).split("\r\n");
         QCOMPARE(lines.size(), 8);  // seven lines, each with its line end
@@ -331,6 +341,7 @@ private slots:
         }
     }
 
+#ifndef _WIN32
     void aSignalWhileTheDatabaseWindowAsksForADatabaseAtStartEndsTheRun() {
         EndRequests endRequests(endRun);
         session = std::make_unique<Session>(FolderFiles{{"Dats", "gone.prv\r\n"}}, false);
@@ -352,6 +363,7 @@ private slots:
         session->destroy();
         QCOMPARE(QString::fromStdString(session->read("Dats")).count("\r\n"), 7);
     }
+#endif
 
     void anEndRequestClosesTheBoxOpenAtThatMomentAndEndsTheRun_data() {
         QTest::addColumn<QString>("dats");
@@ -360,6 +372,7 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("datsAfter");  // a pattern for the whole file
         const QString sixEdges = QStringLiteral("(-?\\d+\r\n){6}");
+#ifndef _WIN32
         QTest::addRow("box 92, SIGTERM") << "gone.prv\r\n"
                                          << "" << false << SIGTERM << "gone\\.prv\r\n" + sixEdges;
         QTest::addRow("no number in Dats, SIGHUP") << "db.prv\r\nbad\r\n"
@@ -368,8 +381,10 @@ private slots:
         QTest::addRow("database is a pipe, SIGINT")
             << "db.prv\r\n"
             << "pipe" << false << SIGINT << "db\\.prv\r\n" + sixEdges;
+#endif
         QTest::addRow("box 92, end of session") << "gone.prv\r\n"
                                                 << "" << false << 0 << "gone\\.prv\r\n" + sixEdges;
+#ifndef _WIN32
         QTest::addRow("Dats cannot be written at the end, SIGTERM")
             << "db.prv\r\n"
             << "2\r\n"
@@ -378,6 +393,7 @@ private slots:
             << "db.prv\r\n"
             << "2\r\n"
             << true << 0 << "db\\.prv\r\n";
+#endif
     }
 
     // The request ends the run at once, as closing the main window would there: no later box,
@@ -394,9 +410,11 @@ private slots:
             files["db.prv"] = database.toStdString();
         }
         session = std::make_unique<Session>(files, false);
+#ifndef _WIN32
         if (database == QLatin1String("pipe")) {
             QCOMPARE(::mkfifo(session->path("db.prv").c_str(), 0600), 0);
         }
+#endif
         if (!atShutdown) {
             platform().holdNextBox();
         }
@@ -405,7 +423,9 @@ private slots:
         QCOMPARE(end.asked(), !atShutdown);
         if (atShutdown) {
             run([] { Rozklad->Ukonit1->trigger(); });
+#ifndef _WIN32
             FileSizeLimit full(1);
+#endif
             platform().holdNextBox();
             session->destroy();
             QVERIFY(end.asked());
