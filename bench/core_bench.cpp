@@ -12,6 +12,7 @@
 #include "arith/building.h"
 #include "arith/factorization.h"
 #include "files/line_file.h"
+#include "reference.h"
 #include "text/error.h"
 
 namespace orvanta {
@@ -24,12 +25,11 @@ public:
     void focusBound() override {}
 };
 
-LineList buildNew(std::int32_t bound,
-                  DatabaseBuilder::Method method = DatabaseBuilder::Method::Sieve) {
+template <class Builder = DatabaseBuilder>
+LineList buildNew(std::int32_t bound) {
     LineList database;
-    DatabaseBuilder builder(
+    Builder builder(
         database, [] { return 0u; }, ",");
-    builder.method = method;
     builder.Kandidat = 2;
     NoView view;
     builder.VypisBtnClick(std::to_string(bound), view);
@@ -111,8 +111,8 @@ BENCHMARK(ExtendAndSave)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillis
 // The remainder-scan build that the sieve stands in for.
 void BuildNewLiteral(benchmark::State& state) {
     for (auto _ : state) {
-        LineList database = buildNew(static_cast<std::int32_t>(state.range(0)),
-                                     DatabaseBuilder::Method::RemainderScan);
+        LineList database =
+            buildNew<reference::RemainderScanBuilder>(static_cast<std::int32_t>(state.range(0)));
         benchmark::DoNotOptimize(database.count());
     }
 }
@@ -120,8 +120,7 @@ BENCHMARK(BuildNewLiteral)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillise
 
 // 100,000 seeded nine-digit numbers, each factorized with its factors checked, as the main window
 // does; the time per number is the total divided by 100,000.
-void FactorizeRandom(benchmark::State& state, const LineList& database,
-                     Factorization::Method method) {
+void FactorizeRandom(benchmark::State& state, const LineList& database) {
     std::vector<std::string> entries;
     if (const char* file = std::getenv("ORVANTA_BENCH_NUMBERS")) {
         std::ifstream numbers(file);
@@ -136,7 +135,6 @@ void FactorizeRandom(benchmark::State& state, const LineList& database,
     std::int32_t Cislo = 0;
     RemainderScan otestuj(Cislo);
     Factorization factorization;
-    factorization.method = method;
     auto check = [&](std::int32_t factor) {
         Cislo = factor;
         return otestuj.run();
@@ -170,21 +168,18 @@ const LineList& handEdited() {
     return list;
 }
 
-BENCHMARK_CAPTURE(FactorizeRandom, default_database, primesTo(100000), Factorization::Method::Fast)
+BENCHMARK_CAPTURE(FactorizeRandom, default_database, primesTo(100000))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FactorizeRandom, database_to_999999999, primesTo(999999999),
-                  Factorization::Method::Fast)
+BENCHMARK_CAPTURE(FactorizeRandom, database_to_999999999, primesTo(999999999))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FactorizeRandom, hand_edited_5761455_lines, handEdited(),
-                  Factorization::Method::Fast)
+BENCHMARK_CAPTURE(FactorizeRandom, hand_edited_5761455_lines, handEdited())
     ->Unit(benchmark::kMillisecond);
 
 // One factorization by the walk over every line, the reference the fast paths stand in for.
 void FullWalk(benchmark::State& state, const LineList& database) {
     std::int32_t Cislo = 0;
     RemainderScan otestuj(Cislo);
-    Factorization factorization;
-    factorization.method = Factorization::Method::FullWalk;
+    reference::FullWalkFactorization factorization;
     for (auto _ : state) {
         factorization.run("999999999", database, [&](std::int32_t factor) {
             Cislo = factor;

@@ -8,6 +8,7 @@
 
 #include "arith/factorization.h"
 #include "fuzz_targets.h"
+#include "reference.h"
 #include "text/error.h"
 #include "text/number_text.h"
 
@@ -131,9 +132,8 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
     const std::string entry = numberText(number);
     const Expected expected = walk(entry, lines);
 
-    for (auto method : {Factorization::Method::Fast, Factorization::Method::FullWalk}) {
-        Factorization factorization;
-        factorization.method = method;
+    // The program's factorization and the walk over every line, each against the oracle.
+    const auto check = [&](auto& factorization) {
         std::int32_t Cislo = 0;
         RemainderScan otestuj(Cislo);
         std::string failure;
@@ -156,7 +156,11 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
         } else {
             require(factorization.result.empty() && factorization.warning.empty());
         }
-    }
+    };
+    Factorization fast;
+    check(fast);
+    reference::FullWalkFactorization walk;
+    check(walk);
     // Over consecutive primes left as they are, the factors multiply back to the number.
     if ((kind & 2) != 0 && rest.empty() && expected.failure.empty()) {
         std::int64_t product = 1;

@@ -58,10 +58,7 @@ DatabaseBuilder::DatabaseBuilder(LineList& database, TickClock clock, std::strin
       decimalSeparator_(std::move(decimalSeparator)) {}
 
 void DatabaseBuilder::VypisBtnClick(std::string_view boundText, BuildView& view) {
-    Zacatek = clock_();
-    view.setStatus("Čekejte...");
-    view.setInputEnabled(false);
-    Mez = readNumber(boundText);
+    startClick(boundText, view);
     if (Kandidat > 2) {
         RozsireniDatabaze(view);
     }
@@ -70,22 +67,11 @@ void DatabaseBuilder::VypisBtnClick(std::string_view boundText, BuildView& view)
     }
 }
 
-void DatabaseBuilder::scanCandidates(std::int64_t first,
-                                     const std::function<void(std::string_view)>& keep) {
-    // Counting in 64 bits lets a bound of the 32-bit maximum end.
-    for (std::int64_t candidate = first; candidate <= Mez; ++candidate) {
-        Kandidat = static_cast<std::int32_t>(candidate);
-        switch (scan_.runLiteral()) {
-            case Outcome::Prime:
-                keep(NumberChars(Kandidat));
-                break;
-            case Outcome::Undetermined:
-                keep(kErrorLine);
-                break;
-            case Outcome::Composite:
-                break;
-        }
-    }
+void DatabaseBuilder::startClick(std::string_view boundText, BuildView& view) {
+    Zacatek = clock_();
+    view.setStatus("Čekejte...");
+    view.setInputEnabled(false);
+    Mez = readNumber(boundText);
 }
 
 namespace {
@@ -189,7 +175,7 @@ std::string DatabaseBuilder::timing() {
     return " za " + elapsedSeconds(Trvani, decimalSeparator_) + " sekund";
 }
 
-void DatabaseBuilder::NovaDatabaze(BuildView& view) {
+void DatabaseBuilder::startNew(BuildView& view) {
     database_.clear();
     if (Mez < 2) {
         view.setStatus("0 prvočísel od 0 do " + numberText(Mez));
@@ -200,68 +186,73 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
         view.setStatus("1 prvočísel od 0 do " + numberText(Mez));
         throw SilentAbort();
     }
-    if (method == Method::Sieve) {
-        sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
-            return database_.appendNumbers(primes);
-        });
-        vouchConsecutivePrimes(database_);
-    } else {
-        scanCandidates(3, [this](std::string_view line) { database_.append(line); });
-    }
+}
+
+void DatabaseBuilder::reportNew(BuildView& view) {
     std::string status = numberText(database_.count()) + " prvočísel od 0 do " + numberText(Mez);
     view.setStatus(status + timing());
 }
 
-void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
-    const std::int32_t start = Kandidat;
+bool DatabaseBuilder::startExtension(BuildView& view) {
     if (Mez <= Kandidat) {
         view.setStatus("Zadané číslo musí být větší než maximální číslo databáze");
         view.setInputEnabled(true);
         view.focusBound();
-        return;
+        return false;
     }
     RozsireniMemo.clear();
-    const int countBefore = database_.count();
-    if (method == Method::Sieve) {
-        // A vouched list extended from its last prime is the consecutive primes still.
-        const bool consecutive =
-            vouchedLastPrime(database_.version()) == static_cast<std::uint32_t>(start);
-        // The extension list is the database's new lines, also when the capacity stops the build.
-        std::optional<std::uint32_t> extra;
-        struct TakeLater {
-            DatabaseBuilder& builder;
-            int first;
-            std::optional<std::uint32_t>& extra;
-            ~TakeLater() { builder.RozsireniMemo.takeLater(builder.database_, first, extra); }
-        } takeLater{*this, countBefore, extra};
-        const std::size_t sizeBefore = database_.size();
-        sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
-            const std::size_t kept = database_.appendNumbers(primes);
-            // The line that the database has no room for still went to the extension list.
-            if (kept < primes.size()) {
-                const auto refused = static_cast<std::int32_t>(primes[kept]);
-                const std::size_t extension = database_.size() - sizeBefore;
-                if (extension + NumberChars(refused).view().size() + 2 <= LineList::kCapacity) {
-                    extra = primes[kept];
-                }
-            }
-            return kept;
-        });
-        if (consecutive) {
-            vouchConsecutivePrimes(database_);
-        }
-    } else {
-        // Each line goes to the extension list first; the database takes its last line.
-        scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {
-            RozsireniMemo.append(line);
-            database_.append(RozsireniMemo.lastLine());
-        });
-    }
-    const int added =
-        method == Method::Sieve ? database_.count() - countBefore : RozsireniMemo.count();
+    return true;
+}
+
+void DatabaseBuilder::reportExtension(BuildView& view, std::int32_t start, int added) {
     std::string status =
         numberText(added) + " prvočísel od " + numberText(start) + " do " + numberText(Mez);
     view.setStatus(status + timing());
+}
+
+void DatabaseBuilder::NovaDatabaze(BuildView& view) {
+    startNew(view);
+    sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
+        return database_.appendNumbers(primes);
+    });
+    vouchConsecutivePrimes(database_);
+    reportNew(view);
+}
+
+void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
+    const std::int32_t start = Kandidat;
+    if (!startExtension(view)) {
+        return;
+    }
+    const int countBefore = database_.count();
+    // A vouched list extended from its last prime is the consecutive primes still.
+    const bool consecutive =
+        vouchedLastPrime(database_.version()) == static_cast<std::uint32_t>(start);
+    // The extension list is the database's new lines, also when the capacity stops the build.
+    std::optional<std::uint32_t> extra;
+    struct TakeLater {
+        DatabaseBuilder& builder;
+        int first;
+        std::optional<std::uint32_t>& extra;
+        ~TakeLater() { builder.RozsireniMemo.takeLater(builder.database_, first, extra); }
+    } takeLater{*this, countBefore, extra};
+    const std::size_t sizeBefore = database_.size();
+    sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
+        const std::size_t kept = database_.appendNumbers(primes);
+        // The line that the database has no room for still went to the extension list.
+        if (kept < primes.size()) {
+            const auto refused = static_cast<std::int32_t>(primes[kept]);
+            const std::size_t extension = database_.size() - sizeBefore;
+            if (extension + NumberChars(refused).view().size() + 2 <= LineList::kCapacity) {
+                extra = primes[kept];
+            }
+        }
+        return kept;
+    });
+    if (consecutive) {
+        vouchConsecutivePrimes(database_);
+    }
+    reportExtension(view, start, database_.count() - countBefore);
 }
 
 }  // namespace orvanta

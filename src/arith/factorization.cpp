@@ -13,43 +13,23 @@ namespace orvanta {
 
 void Factorization::run(std::string_view entry, const LineList& database,
                         const FactorCheck& check) {
+    divide(start(entry), database);
+    finish(check);
+}
+
+std::int32_t Factorization::start(std::string_view entry) {
     result.clear();
     RozkladMemo.clear();
     Pozice = 0;
     warning.clear();
-    const std::int32_t number = readNumber(entry);
-    if (method == Method::Fast) {
-        divideFast(number, database);
-    } else {
-        divide(number, database);
-    }
+    return readNumber(entry);
+}
+
+void Factorization::finish(const FactorCheck& check) {
     joinFactors();
     checkFactors(check);
     if (result == "1") {
         warning = std::string("1") + std::string(kNotPrimeSuffix);
-    }
-}
-
-// Runs through every line of the database, trying each prime again after it divided. A line of
-// 1 or -1 would divide forever without changing anything, so such a line is passed over.
-void Factorization::divide(std::int32_t number, const LineList& database) {
-    if (number != 0) {
-        do {
-            std::string_view line = database.line(Pozice);
-            const std::int32_t divisor = readNumber(line);
-            if (divisor == 0) {
-                throw Error("Division by zero");
-            }
-            if (divisor == 1 || divisor == -1 || number % divisor != 0) {
-                ++Pozice;
-            } else {
-                RozkladMemo.append(line);
-                number /= divisor;
-            }
-        } while (database.count() != Pozice);
-    }
-    if (number != 1 || RozkladMemo.empty()) {
-        RozkladMemo.append(NumberChars(number));
     }
 }
 
@@ -202,7 +182,7 @@ const Factorization::Shape& Factorization::shapeOf(const LineList& database) {
     return *shape_;
 }
 
-void Factorization::divideFast(std::int32_t number, const LineList& database) {
+void Factorization::divide(std::int32_t number, const LineList& database) {
     if (number != 0) {
         const Shape& shape = shapeOf(database);
         if (shape.canonical) {

@@ -34,21 +34,21 @@ public:
     // and result and warning stay empty.
     void run(std::string_view entry, const LineList& database, const FactorCheck& check);
 
-    // How the number is divided: by what the list's text is known to hold, or by reading every line
-    // at every step (the reference).
-    enum class Method { Fast, FullWalk };
-    Method method = Method::Fast;
-
     LineList RozkladMemo;     // the factor list
     std::int32_t Pozice = 0;  // index into the database list, then into the factor list
     std::string result;       // the text of the result field
     std::string warning;      // the caption of the red label
 
+protected:
+    // The steps around the division: clearing the state and reading the entry, then joining and
+    // checking the factors the division left in RozkladMemo.
+    std::int32_t start(std::string_view entry);
+    void finish(const FactorCheck& check);
+
 private:
     struct Shape;
 
     void divide(std::int32_t number, const LineList& database);
-    void divideFast(std::int32_t number, const LineList& database);
     void divideCanonical(std::int32_t number, const Shape& shape);
     void divideIndexed(std::int32_t number, const LineList& database, const Shape& shape);
     const Shape& shapeOf(const LineList& database);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "primes.h"
+#include "reference.h"
 #include "text/error.h"
 
 namespace orvanta {
@@ -142,10 +143,9 @@ void PrintTo(const RunResult& r, std::ostream* out) {
     *out << r.end << " | " << r.result << " | " << r.warning << " | Pozice " << r.pozice;
 }
 
+template <class Way>
 class FactorSide {
 public:
-    explicit FactorSide(Factorization::Method method) { factorization.method = method; }
-
     RunResult run(const std::string& entry, const LineList& database) {
         RunResult r;
         try {
@@ -168,7 +168,7 @@ public:
 private:
     std::int32_t Cislo = 0;
     RemainderScan otestuj{Cislo};
-    Factorization factorization;
+    Way factorization;
 };
 
 std::vector<std::string> entriesToTry(int upTo, int randomOnes) {
@@ -235,8 +235,8 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
     ASSERT_EQ(lists[lists.size() - 3].second.text(), large.text());  // canonical, in pieces
     ASSERT_GE(lists[lists.size() - 3].second.pieceCount(), 2u);
     const std::vector<std::string> entries = entriesToTry(2000, 200);
-    FactorSide fast(Factorization::Method::Fast);
-    FactorSide walk(Factorization::Method::FullWalk);
+    FactorSide<Factorization> fast;
+    FactorSide<reference::FullWalkFactorization> walk;
     for (const auto& [name, list] : lists) {
         for (const std::string& entry : entries) {
             ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << name << ", entry " << entry;
@@ -248,7 +248,7 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
 }
 
 TEST(FastFactorization, ReadsTheListAgainAfterItChanges) {
-    FactorSide fast(Factorization::Method::Fast);
+    FactorSide<Factorization> fast;
     LineList list = primeList(100);
     EXPECT_EQ(fast.run("20", list).result, "2*2*5");
     list.replace(0, "10");
