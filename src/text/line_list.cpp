@@ -13,11 +13,8 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text/error.h"
+#include "text/line_ends.h"
 
 namespace orvanta {
 
@@ -33,60 +30,6 @@ std::uint64_t nextVersion() {
 
 bool hasLineEnd(std::string_view text) {
     return text.find(kLineEnd) != std::string_view::npos;
-}
-
-struct LineEndCount {
-    std::size_t pairs = 0;  // CR LF
-    std::size_t lone = 0;   // every other CR or LF
-};
-
-// One pass at memory speed, sixteen characters at a time where the processor allows. The matches
-// are summed in byte lanes (a compare gives -1 per match), which needs nothing past SSE2.
-LineEndCount countLineEnds(std::string_view text) {
-    const char* bytes = text.data();
-    const std::size_t size = text.size();
-    std::size_t cr = 0;
-    std::size_t lf = 0;
-    std::size_t pairs = 0;
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i crs = _mm_set1_epi8('\r');
-    const __m128i lfs = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    auto total = [&](__m128i lanes) {
-        const __m128i sums = _mm_sad_epu8(lanes, zero);
-        return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-    };
-    // A pair is an LF whose byte before is a CR, so the first block starts one byte in.
-    if (size > 0) {
-        cr += bytes[0] == '\r';
-        lf += bytes[0] == '\n';
-        k = 1;
-    }
-    while (k + 16 <= size) {
-        __m128i crLanes = zero;
-        __m128i lfLanes = zero;
-        __m128i pairLanes = zero;
-        for (int round = 0; round < 255 && k + 16 <= size; ++round, k += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1));
-            const __m128i isLf = _mm_cmpeq_epi8(block, lfs);
-            crLanes = _mm_sub_epi8(crLanes, _mm_cmpeq_epi8(block, crs));
-            lfLanes = _mm_sub_epi8(lfLanes, isLf);
-            pairLanes = _mm_sub_epi8(pairLanes, _mm_and_si128(isLf, _mm_cmpeq_epi8(before, crs)));
-        }
-        cr += total(crLanes);
-        lf += total(lfLanes);
-        pairs += total(pairLanes);
-    }
-#endif
-    for (; k < size; ++k) {
-        cr += bytes[k] == '\r';
-        lf += bytes[k] == '\n';
-        pairs += bytes[k] == '\n' && k > 0 && bytes[k - 1] == '\r';
-    }
-    return {pairs, cr + lf - 2 * pairs};
 }
 
 // Turns every lone CR or LF into CR LF where it stands, working from the end.
@@ -160,25 +103,7 @@ std::vector<std::uint32_t> lineStarts(std::string_view text, std::size_t lineEnd
     starts.reserve(lineEnds + 1);
     preferLargePages(starts.data(), starts.capacity() * sizeof(std::uint32_t));
     starts.push_back(0);
-    const char* bytes = text.data();
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; k + 16 <= size; k += 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-        while (mask != 0) {
-            starts.push_back(
-                static_cast<std::uint32_t>(k + static_cast<unsigned>(__builtin_ctz(mask)) + 1));
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; k < size; ++k) {
-        if (bytes[k] == '\n') {
-            starts.push_back(static_cast<std::uint32_t>(k + 1));
-        }
-    }
+    findLineFeeds(text, starts);
     if (starts.back() == size) {
         starts.pop_back();
     }
