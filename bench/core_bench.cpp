@@ -158,7 +158,8 @@ const LineList& primesTo(std::int32_t bound) {
     return found->second;
 }
 
-// The 5,761,455 primes below 10^8 with the first line written "02": no longer canonical.
+// The 5,761,455 primes below 10^8 with the first line written "02": no longer the plain
+// consecutive primes.
 const LineList& handEdited() {
     static const LineList list = [] {
         LineList edited = primesTo(100000000);
@@ -191,7 +192,7 @@ void FullWalk(benchmark::State& state, const LineList& database) {
 BENCHMARK_CAPTURE(FullWalk, default_database, primesTo(100000))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullWalk, hand_edited_5761455_lines, handEdited())->Unit(benchmark::kMillisecond);
 
-// The same text as a build's, but of a new version that no build vouched for, as after loading it.
+// The same text as a build's, but of a new version that no build recorded, as after loading it.
 const LineList& loadedCopy(const LineList& built) {
     static LineList copy;
     copy = built;
@@ -200,7 +201,7 @@ const LineList& loadedCopy(const LineList& built) {
     return copy;
 }
 
-// Recognising a list, once per change: the first factorization after a build (vouched for), after
+// Recognising a list, once per change: the first factorization after a build (recorded), after
 // loading the same text, and after a hand edit.
 void ReadList(benchmark::State& state, const LineList& database) {
     for (auto _ : state) {

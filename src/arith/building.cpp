@@ -10,6 +10,7 @@
 #include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
+#include "text/scope_exit.h"
 
 namespace orvanta {
 
@@ -27,15 +28,15 @@ std::string elapsedSeconds(std::uint32_t milliseconds, std::string_view decimalS
 }
 
 const LineList& ExtensionList::lines() const {
-    if (later_) {
-        const Later later = std::move(*later_);
-        later_.reset();
+    if (pending_) {
+        const PendingLines pending = std::move(*pending_);
+        pending_.reset();
         list_.clear();
-        for (int i = later.first; i < later.database.count(); ++i) {
-            list_.append(later.database.line(i));
+        for (int i = pending.first; i < pending.database.count(); ++i) {
+            list_.append(pending.database.line(i));
         }
-        if (later.extra) {
-            list_.append(NumberChars(static_cast<std::int32_t>(*later.extra)));
+        if (pending.extra) {
+            list_.append(NumberChars(static_cast<std::int32_t>(*pending.extra)));
         }
     }
     return list_;
@@ -43,13 +44,13 @@ const LineList& ExtensionList::lines() const {
 
 void ExtensionList::clear() {
     list_.clear();
-    later_.reset();
+    pending_.reset();
 }
 
 void ExtensionList::takeLater(const LineList& database, int first,
                               std::optional<std::uint32_t> extra) {
     list_.clear();
-    later_ = Later{database, first, extra};
+    pending_ = PendingLines{database, first, extra};
 }
 
 DatabaseBuilder::DatabaseBuilder(LineList& database, TickClock clock, std::string decimalSeparator)
@@ -100,7 +101,7 @@ void reserveForPrimes(LineList& list, std::uint64_t from, std::uint64_t to) {
 
 // Every candidate from 3 on has remainders to scan, so the test answers prime or composite and
 // never writes "ERROR!!!": the sieve's primes are exactly the lines the tests would give.
-void DatabaseBuilder::sieveCandidates(std::int64_t first, const Keep& keep) {
+void DatabaseBuilder::sieveCandidates(std::int64_t first, const PrimeRunConsumer& keep) {
     if (first > Mez) {
         return;
     }
@@ -129,7 +130,8 @@ void DatabaseBuilder::sieveCandidates(std::int64_t first, const Keep& keep) {
 // A long range that surely fits below the capacity after a database that ends with a line end
 // is sieved in two halves at once: the upper half on a second thread into a list of its own, which
 // then joins the database as its text, shared. The lines are the same as from one pass.
-bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to, const Keep& keep) {
+bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to,
+                                  const PrimeRunConsumer& keep) {
     constexpr std::uint64_t kLongRange = std::uint64_t{1} << 24;
     if (to < from + kLongRange || std::thread::hardware_concurrency() < 2 ||
         !(database_.empty() || database_.endsWithLineEnd())) {
@@ -215,7 +217,7 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
     sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
         return database_.appendNumbers(primes);
     });
-    vouchConsecutivePrimes(database_);
+    recordConsecutivePrimes(database_);
     reportNew(view);
 }
 
@@ -225,17 +227,13 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
         return;
     }
     const int countBefore = database_.count();
-    // A vouched list extended from its last prime is the consecutive primes still.
+    // A list recorded as the consecutive primes, extended from its last prime, is so still.
     const bool consecutive =
-        vouchedLastPrime(database_.version()) == static_cast<std::uint32_t>(start);
+        recordedLastPrime(database_.version()) == static_cast<std::uint32_t>(start);
     // The extension list is the database's new lines, also when the capacity stops the build.
     std::optional<std::uint32_t> extra;
-    struct TakeLater {
-        DatabaseBuilder& builder;
-        int first;
-        std::optional<std::uint32_t>& extra;
-        ~TakeLater() { builder.RozsireniMemo.takeLater(builder.database_, first, extra); }
-    } takeLater{*this, countBefore, extra};
+    const ScopeExit takeExtension(
+        [this, countBefore, &extra] { RozsireniMemo.takeLater(database_, countBefore, extra); });
     const std::size_t sizeBefore = database_.size();
     sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
         const std::size_t kept = database_.appendNumbers(primes);
@@ -250,7 +248,7 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
         return kept;
     });
     if (consecutive) {
-        vouchConsecutivePrimes(database_);
+        recordConsecutivePrimes(database_);
     }
     reportExtension(view, start, database_.count() - countBefore);
 }

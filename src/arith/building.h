@@ -52,13 +52,14 @@ public:
     void takeLater(const LineList& database, int first, std::optional<std::uint32_t> extra);
 
 private:
-    struct Later {
+    // The lines the list is still to be written from when someone reads it.
+    struct PendingLines {
         LineList database;  // shares the database's text until either changes
         int first;
         std::optional<std::uint32_t> extra;
     };
     mutable LineList list_;
-    mutable std::optional<Later> later_;
+    mutable std::optional<PendingLines> pending_;
 };
 
 // The database window's build state. Kandidat is both the number under test and, between builds,
@@ -99,11 +100,11 @@ protected:
 private:
     // The primes from `first` to Mez, a run at a time: keep returns how many of the run it took.
     // A run not taken whole stops the build as the capacity failure of its next line would.
-    using Keep = std::function<std::size_t(std::span<const std::uint32_t>)>;
-    void sieveCandidates(std::int64_t first, const Keep& keep);
+    using PrimeRunConsumer = std::function<std::size_t(std::span<const std::uint32_t>)>;
+    void sieveCandidates(std::int64_t first, const PrimeRunConsumer& keep);
     // The same as sieveCandidates from `from` to `to`, done by two threads where that is sure to
     // give the same lines; returns false, having done nothing, where it is not.
-    bool appendSplit(std::uint64_t from, std::uint64_t to, const Keep& keep);
+    bool appendSplit(std::uint64_t from, std::uint64_t to, const PrimeRunConsumer& keep);
     std::string timing();
 
     TickClock clock_;

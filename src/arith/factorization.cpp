@@ -33,15 +33,15 @@ void Factorization::finish(const FactorCheck& check) {
     }
 }
 
-// What the walk needs to know of a list, read once per text. A canonical list holds the primes
-// from 2 on, consecutive and ascending, each as plain number text: dividing by it is trial
-// division. For any other list, the walk only acts at lines whose value divides the number and at
+// What dividing needs to know of a list, read once per text. A list of the consecutive primes
+// holds the primes from 2 on, ascending, each as plain number text: dividing by it is trial
+// division. Over any other list, the walk only acts at lines whose value divides the number and at
 // the first line that fails (no number text, or 0); the index finds those lines by value.
-struct Factorization::Shape {
+struct Factorization::ListSummary {
     std::uint64_t version = 0;
-    bool canonical = false;
-    std::uint32_t lastPrime = 0;    // canonical: the list's last line
-    std::size_t smallPrimesIn = 0;  // canonical: how many of smallPrimes() the list holds
+    bool consecutivePrimes = false;
+    std::uint32_t lastPrime = 0;    // consecutivePrimes: the list's last line
+    std::size_t smallPrimesIn = 0;  // consecutivePrimes: how many of smallPrimes() the list holds
     int stop = 0;                   // the first line that fails, count() when none does
     std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line), sorted
 };
@@ -68,7 +68,7 @@ bool plainValue(std::string_view text, std::uint32_t& value) {
 }
 
 // Read straight through the text, a run at a time: every line the next prime as plain number text.
-bool isCanonical(const LineList& database, std::uint32_t& lastPrime) {
+bool holdsConsecutivePrimes(const LineList& database, std::uint32_t& lastPrime) {
     if (database.empty() || !plainValue(database.lastLine(), lastPrime)) {
         return false;
     }
@@ -111,40 +111,40 @@ bool isCanonical(const LineList& database, std::uint32_t& lastPrime) {
 
 namespace {
 
-struct Vouched {
+struct RecordedText {
     std::uint64_t version = 0;
     std::uint32_t lastPrime = 0;
 };
 
-// The few texts vouched for last: a build, its hand-over and the factorizations after it.
-struct VouchedTexts {
+// The few texts recorded last: a build, its hand-over and the factorizations after it.
+struct RecordedTexts {
     std::mutex lock;
-    std::array<Vouched, 4> texts{};
+    std::array<RecordedText, 4> texts{};
     std::size_t next = 0;
 };
 
-VouchedTexts& vouchedTexts() {
-    static VouchedTexts vouched;
-    return vouched;
+RecordedTexts& recordedTexts() {
+    static RecordedTexts recorded;
+    return recorded;
 }
 
 }  // namespace
 
-void vouchConsecutivePrimes(const LineList& list) {
+void recordConsecutivePrimes(const LineList& list) {
     std::uint32_t lastPrime = 0;
     if (!plainValue(list.lastLine(), lastPrime)) {
         return;
     }
-    VouchedTexts& vouched = vouchedTexts();
-    const std::lock_guard<std::mutex> held(vouched.lock);
-    vouched.texts[vouched.next] = {list.version(), lastPrime};
-    vouched.next = (vouched.next + 1) % vouched.texts.size();
+    RecordedTexts& recorded = recordedTexts();
+    const std::lock_guard<std::mutex> held(recorded.lock);
+    recorded.texts[recorded.next] = {list.version(), lastPrime};
+    recorded.next = (recorded.next + 1) % recorded.texts.size();
 }
 
-std::uint32_t vouchedLastPrime(std::uint64_t version) {
-    VouchedTexts& vouched = vouchedTexts();
-    const std::lock_guard<std::mutex> held(vouched.lock);
-    for (const Vouched& text : vouched.texts) {
+std::uint32_t recordedLastPrime(std::uint64_t version) {
+    RecordedTexts& recorded = recordedTexts();
+    const std::lock_guard<std::mutex> held(recorded.lock);
+    for (const RecordedText& text : recorded.texts) {
         if (version != 0 && text.version == version) {
             return text.lastPrime;
         }
@@ -152,43 +152,46 @@ std::uint32_t vouchedLastPrime(std::uint64_t version) {
     return 0;
 }
 
-const Factorization::Shape& Factorization::shapeOf(const LineList& database) {
-    if (shape_ && shape_->version == database.version()) {
-        return *shape_;
+const Factorization::ListSummary& Factorization::summaryOf(const LineList& database) {
+    if (summary_ && summary_->version == database.version()) {
+        return *summary_;
     }
-    auto shape = std::make_shared<Shape>();
-    shape->version = database.version();
-    shape->lastPrime = vouchedLastPrime(database.version());
-    shape->canonical = shape->lastPrime != 0 || isCanonical(database, shape->lastPrime);
-    shape->stop = database.count();
-    if (shape->canonical) {
+    auto summary = std::make_shared<ListSummary>();
+    summary->version = database.version();
+    summary->lastPrime = recordedLastPrime(database.version());
+    summary->consecutivePrimes =
+        summary->lastPrime != 0 || holdsConsecutivePrimes(database, summary->lastPrime);
+    summary->stop = database.count();
+    if (summary->consecutivePrimes) {
         const std::vector<std::uint32_t>& primes = smallPrimes().primes;
-        shape->smallPrimesIn = static_cast<std::size_t>(
-            std::upper_bound(primes.begin(), primes.end(), shape->lastPrime) - primes.begin());
+        summary->smallPrimesIn = static_cast<std::size_t>(
+            std::upper_bound(primes.begin(), primes.end(), summary->lastPrime) - primes.begin());
     } else {
         for (int i = 0; i < database.count(); ++i) {
             std::int32_t value = 0;
             if (!tryReadNumber(database.line(i), value) || value == 0) {
-                shape->stop = i;
+                summary->stop = i;
                 break;
             }
             if (value != 1 && value != -1) {
-                shape->index.emplace_back(value, i);
+                summary->index.emplace_back(value, i);
             }
         }
-        std::sort(shape->index.begin(), shape->index.end());
+        std::sort(summary->index.begin(), summary->index.end());
     }
-    shape_ = std::move(shape);
-    return *shape_;
+    summary_ = std::move(summary);
+    return *summary_;
 }
 
+// Gives what the walk over every line gives: each line in turn, tried again after it divided, a
+// line 1 or -1 passed over, the first line that is no number text or 0 failing, the rest last.
 void Factorization::divide(std::int32_t number, const LineList& database) {
     if (number != 0) {
-        const Shape& shape = shapeOf(database);
-        if (shape.canonical) {
-            divideCanonical(number, shape);
+        const ListSummary& summary = summaryOf(database);
+        if (summary.consecutivePrimes) {
+            divideByTrialDivision(number, summary);
         } else {
-            divideIndexed(number, database, shape);
+            divideByIndex(number, database, summary);
         }
         return;
     }
@@ -215,12 +218,12 @@ SignedMagnitude split(std::int32_t number) {
 
 // Trial division up to the square root: the primes of the list beyond it can only divide what is
 // left when that is itself a prime of the list.
-void Factorization::divideCanonical(std::int32_t number, const Shape& shape) {
+void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary& summary) {
     const std::vector<std::uint32_t>& primes = smallPrimes().primes;
     SignedMagnitude work = split(number);
     std::size_t i = 0;
     for (;;) {
-        const std::size_t end = std::min(primesUpToRoot(work.magnitude), shape.smallPrimesIn);
+        const std::size_t end = std::min(primesUpToRoot(work.magnitude), summary.smallPrimesIn);
         i = firstDividingPrime(work.magnitude, i, end);
         if (i >= end) {
             break;
@@ -231,20 +234,20 @@ void Factorization::divideCanonical(std::int32_t number, const Shape& shape) {
             work.magnitude /= p;
         } while (work.magnitude % p == 0);
     }
-    const bool rootCovered = primesUpToRoot(work.magnitude) <= shape.smallPrimesIn;
-    if (work.magnitude > 1 && rootCovered && work.magnitude <= shape.lastPrime) {
+    const bool rootCovered = primesUpToRoot(work.magnitude) <= summary.smallPrimesIn;
+    if (work.magnitude > 1 && rootCovered && work.magnitude <= summary.lastPrime) {
         RozkladMemo.append(NumberChars(static_cast<std::int32_t>(work.magnitude)));
         work.magnitude = 1;
     }
-    Pozice = shape.stop;  // the walk ends after the last line
+    Pozice = summary.stop;  // the walk ends after the last line
     const std::int32_t left = work.value();
     if (left != 1 || RozkladMemo.empty()) {
         RozkladMemo.append(NumberChars(left));
     }
 }
 
-void Factorization::divideIndexed(std::int32_t number, const LineList& database,
-                                  const Shape& shape) {
+void Factorization::divideByIndex(std::int32_t number, const LineList& database,
+                                  const ListSummary& summary) {
     // Every positive divisor of the magnitude from its prime factors.
     SignedMagnitude whole = split(number);
     std::vector<std::uint64_t> divisors{1};
@@ -288,9 +291,9 @@ void Factorization::divideIndexed(std::int32_t number, const LineList& database,
                 continue;
             }
             const auto key = static_cast<std::int32_t>(value);
-            auto first = std::lower_bound(shape.index.begin(), shape.index.end(),
+            auto first = std::lower_bound(summary.index.begin(), summary.index.end(),
                                           std::make_pair(key, std::int32_t{-1}));
-            for (auto it = first; it != shape.index.end() && it->first == key; ++it) {
+            for (auto it = first; it != summary.index.end() && it->first == key; ++it) {
                 steps.emplace_back(it->second, key);
             }
         }
@@ -306,10 +309,10 @@ void Factorization::divideIndexed(std::int32_t number, const LineList& database,
             work /= divisor;
         }
     }
-    Pozice = shape.stop;
-    if (shape.stop < database.count() || database.empty()) {
+    Pozice = summary.stop;
+    if (summary.stop < database.count() || database.empty()) {
         // The walk reaches this line whatever was divided before; it fails as the walk fails.
-        if (readNumber(database.line(shape.stop)) == 0) {
+        if (readNumber(database.line(summary.stop)) == 0) {
             throw Error("Division by zero");
         }
     }

@@ -18,12 +18,12 @@ using FactorCheck = std::function<Outcome(std::int32_t factor)>;
 
 inline constexpr std::string_view kNotPrimeSuffix = " není prvočíslo!";
 
-// The sieve's builds vouch for the lists they make: the consecutive primes from 2, each as plain
-// number text. A factorization over a list of a vouched text (its
-// copies share the version) skips reading the list to find that out.
-void vouchConsecutivePrimes(const LineList& list);
-// The last prime of a vouched text of this version, 0 for any other.
-std::uint32_t vouchedLastPrime(std::uint64_t version);
+// The sieve's builds record the lists they make as the consecutive primes from 2, each as plain
+// number text. A factorization over a list of a recorded text (its copies share the version)
+// skips reading the list to find that out.
+void recordConsecutivePrimes(const LineList& list);
+// The last prime of a recorded text of this version, 0 for any other.
+std::uint32_t recordedLastPrime(std::uint64_t version);
 
 // The main window's factorization state: the factor list and the running index.
 class Factorization {
@@ -46,17 +46,18 @@ protected:
     void finish(const FactorCheck& check);
 
 private:
-    struct Shape;
+    struct ListSummary;
 
     void divide(std::int32_t number, const LineList& database);
-    void divideCanonical(std::int32_t number, const Shape& shape);
-    void divideIndexed(std::int32_t number, const LineList& database, const Shape& shape);
-    const Shape& shapeOf(const LineList& database);
+    void divideByTrialDivision(std::int32_t number, const ListSummary& summary);
+    void divideByIndex(std::int32_t number, const LineList& database, const ListSummary& summary);
+    const ListSummary& summaryOf(const LineList& database);
 
     void joinFactors();
     void checkFactors(const FactorCheck& check);
 
-    std::shared_ptr<const Shape> shape_;  // of the list last factorized over, until it changes
+    std::shared_ptr<const ListSummary>
+        summary_;  // of the list last factorized over, until it changes
 };
 
 }  // namespace orvanta

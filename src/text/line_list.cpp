@@ -294,7 +294,7 @@ void LineList::reindexFrom(std::size_t p) {
     }
 }
 
-LineList::Block& LineList::ownTail() {
+LineList::Block& LineList::writableLastBlock() {
     std::vector<Piece>& pieces = text_.pieces;
     if (!pieces.empty()) {
         const Piece& last = pieces.back();
@@ -322,7 +322,7 @@ LineList::Block& LineList::ownTail() {
     return *pieces.back().block;
 }
 
-void LineList::tailGrew(std::size_t lines) {
+void LineList::extendLastPiece(std::size_t lines) {
     text_.pieces.back().lines += static_cast<std::uint32_t>(lines);
     reindexFrom(text_.pieces.size() - 1);
 }
@@ -342,7 +342,7 @@ void LineList::append(std::string_view line) {
         }
     }
     const bool open = !empty() && !endsWithLineEnd();
-    Block& block = ownTail();
+    Block& block = writableLastBlock();
     const std::size_t linesBefore = block.starts.size();
     std::size_t from = block.text.size();
     if (open) {
@@ -360,7 +360,7 @@ void LineList::append(std::string_view line) {
             block.starts.push_back(static_cast<std::uint32_t>(from));
         }
     }
-    tailGrew(block.starts.size() - linesBefore);
+    extendLastPiece(block.starts.size() - linesBefore);
     changed();
     verify();
     notify();
@@ -424,7 +424,7 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
         return 0;
     }
     const bool open = !empty() && !endsWithLineEnd();
-    Block& block = ownTail();
+    Block& block = writableLastBlock();
     const std::size_t before = block.text.size();
     std::size_t bytes = 0;
     for (std::size_t k = 0; k < fitting; ++k) {
@@ -454,7 +454,7 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
             *out++ = '\n';
         }
     }
-    tailGrew(fitting);
+    extendLastPiece(fitting);
     changed();
     verify();
     notify();
@@ -539,12 +539,12 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
     fresh += slice(offset + length, regionEnd - offset - length);
     std::vector<Piece>& pieces = text_.pieces;
     if (first >= count()) {  // only added at the end
-        Block& block = ownTail();
+        Block& block = writableLastBlock();
         const std::size_t linesBefore = block.starts.size();
         const std::size_t from = block.text.size();
         block.text += fresh;
         indexLines(block.text, from, block.starts);
-        tailGrew(block.starts.size() - linesBefore);
+        extendLastPiece(block.starts.size() - linesBefore);
         return;
     }
     const Place left = placeOf(static_cast<std::size_t>(first));
@@ -684,8 +684,8 @@ void LineList::assign(const LineList& other) {
     // Every line but the last is shared with its line end; the last gains one if it fits.
     const bool lastFits = size() + kLineEnd.size() <= kCapacity;
     if (lastFits) {
-        ownTail().text += kLineEnd;
-        tailGrew(0);
+        writableLastBlock().text += kLineEnd;
+        extendLastPiece(0);
     } else {
         Piece& last = text_.pieces.back();
         if (--last.lines == 0) {
@@ -704,7 +704,7 @@ void LineList::assign(const LineList& other) {
 }
 
 void LineList::reserve(std::size_t characters, std::size_t lines) {
-    Block& block = ownTail();
+    Block& block = writableLastBlock();
     growTo(block.text, block.text.size() + characters);
     growTo(block.starts, block.starts.size() + lines);
     verify();

@@ -152,8 +152,9 @@ private:
     // Counts and sizes again from piece p on.
     void reindexFrom(std::size_t p);
     // The last piece made the whole rest of a block only this list holds, for writing at the end.
-    Block& ownTail();
-    void tailGrew(std::size_t lines);
+    Block& writableLastBlock();
+    // Takes `lines` more lines of the last block, written at its end, into the last piece.
+    void extendLastPiece(std::size_t lines);
     void replaceLines(int first, int last, std::size_t offset, std::size_t length,
                       std::string_view replacement);
     void mergeSmallAround(std::size_t p);
@@ -173,6 +174,18 @@ private:
 
     Text text_;
     std::function<void()> onChange_;
+};
+
+// LineList::setSmallBlock for as long as this lives.
+class SmallBlocks {
+public:
+    explicit SmallBlocks(std::size_t bytes) : before_(LineList::setSmallBlock(bytes)) {}
+    ~SmallBlocks() { LineList::setSmallBlock(before_); }
+    SmallBlocks(const SmallBlocks&) = delete;
+    SmallBlocks& operator=(const SmallBlocks&) = delete;
+
+private:
+    std::size_t before_;
 };
 
 // An empty text with room for `capacity` characters, on large pages where the system has them: a

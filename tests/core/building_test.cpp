@@ -426,26 +426,26 @@ TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
     }
 }
 
-// A sieve's build vouches for its list, and an extension of a vouched list from its last prime
-// for the result; a change, or a list from elsewhere, is vouched for by nobody.
-TEST(SieveBuild, VouchesForTheConsecutivePrimesItMakes) {
+// A sieve's build records its list as the consecutive primes, and an extension of a recorded list
+// from its last prime the result; a change, or a list from elsewhere, is recorded by nobody.
+TEST(SieveBuild, RecordsTheConsecutivePrimesItMakes) {
     SieveSide built;
     built.builder.Kandidat = 2;
     built.click("1000", false);
-    EXPECT_EQ(vouchedLastPrime(built.database.version()), 997u);
+    EXPECT_EQ(recordedLastPrime(built.database.version()), 997u);
     const LineList copy = built.database;
-    EXPECT_EQ(vouchedLastPrime(copy.version()), 997u);
+    EXPECT_EQ(recordedLastPrime(copy.version()), 997u);
 
     EXPECT_EQ(built.extend("2000").end, "sound");
-    EXPECT_EQ(vouchedLastPrime(built.database.version()), 1999u);
+    EXPECT_EQ(recordedLastPrime(built.database.version()), 1999u);
     built.database.replace(0, "02");
-    EXPECT_EQ(vouchedLastPrime(built.database.version()), 0u);
+    EXPECT_EQ(recordedLastPrime(built.database.version()), 0u);
 
     SieveSide loaded(linesUpTo(1000));
     EXPECT_EQ(loaded.extend("2000").end, "sound");
-    EXPECT_EQ(vouchedLastPrime(loaded.database.version()), 0u);
+    EXPECT_EQ(recordedLastPrime(loaded.database.version()), 0u);
 
-    // The same factors by trial division over the vouched list as by the walk over every line.
+    // The same factors by trial division over the recorded list as by the walk over every line.
     for (const char* number : {"999999999", "1998", "3994009", "997"}) {
         const auto prime = [](std::int32_t) { return Outcome::Prime; };
         Factorization fast;

@@ -202,8 +202,8 @@ LineList inPieces(const LineList& shared, int i, const char* text) {
     return list;
 }
 
-// The fast paths against the walk over every line, over canonical lists and hand-edited ones,
-// among them lists where stopping early or stopping at the square root would differ.
+// The fast paths against the walk over every line, over the plain consecutive primes and lists
+// edited by hand, among them lists where stopping early or at the square root would differ.
 TEST(FastFactorization, GivesWhatTheFullWalkGives) {
     const LineList large = primeList(100000);
     const std::vector<std::pair<const char*, LineList>> lists = {
@@ -232,7 +232,8 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
         {"a wrong prime in the middle piece", inPieces(large, 5000, "48611")},
         {"a composite in the middle piece", inPieces(large, 5000, "48621")},
     };
-    ASSERT_EQ(lists[lists.size() - 3].second.text(), large.text());  // canonical, in pieces
+    ASSERT_EQ(lists[lists.size() - 3].second.text(),
+              large.text());  // the consecutive primes, in pieces
     ASSERT_GE(lists[lists.size() - 3].second.pieceCount(), 2u);
     const std::vector<std::string> entries = entriesToTry(2000, 200);
     FactorSide<Factorization> fast;
