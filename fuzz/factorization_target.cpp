@@ -122,12 +122,31 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
         }
         start = stop + 1;
     }
-    LineList database;
     for (const std::string& line : lines) {
         if (line.find_first_of("\r\n") != std::string::npos) {
             return 0;  // a line holds no line end
         }
-        database.append(line);
+    }
+    // Over the primes, the list is the primes read once and then edited, as a person edits a
+    // database: the untouched lines keep what was found out about them.
+    LineList database;
+    if ((kind & 2) != 0) {
+        for (const std::string& line : consecutivePrimes(1 + (kind >> 2) * 13)) {
+            database.append(line);
+        }
+        Factorization first;
+        try {
+            first.run("12", database, [](std::int32_t) { return Outcome::Prime; });
+        } catch (const Error&) {
+        }
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const auto i = static_cast<int>(k);
+        if (i >= database.count()) {
+            database.append(lines[k]);
+        } else if (database.line(i) != lines[k]) {
+            database.replace(i, lines[k]);
+        }
     }
     const std::string entry = numberText(number);
     const Expected expected = walk(entry, lines);

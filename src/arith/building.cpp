@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "arith/factorization.h"
+#include "arith/prime_runs.h"
 #include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
@@ -217,7 +217,7 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
     sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
         return database_.appendNumbers(primes);
     });
-    recordConsecutivePrimes(database_);
+    noteConsecutivePrimes(database_);
     reportNew(view);
 }
 
@@ -227,9 +227,8 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
         return;
     }
     const int countBefore = database_.count();
-    // A list recorded as the consecutive primes, extended from its last prime, is so still.
-    const bool consecutive =
-        recordedLastPrime(database_.version()) == static_cast<std::uint32_t>(start);
+    // A list known as the consecutive primes, extended from its last prime, is so still.
+    const bool consecutive = notedAsConsecutivePrimes(database_, static_cast<std::uint32_t>(start));
     // The extension list is the database's new lines, also when the capacity stops the build.
     std::optional<std::uint32_t> extra;
     const ScopeExit takeExtension(
@@ -248,7 +247,7 @@ void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
         return kept;
     });
     if (consecutive) {
-        recordConsecutivePrimes(database_);
+        noteConsecutivePrimes(database_);
     }
     reportExtension(view, start, database_.count() - countBefore);
 }

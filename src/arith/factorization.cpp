@@ -1,10 +1,9 @@
 #include "arith/factorization.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <mutex>
 
+#include "arith/prime_runs.h"
 #include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
@@ -33,124 +32,23 @@ void Factorization::finish(const FactorCheck& check) {
     }
 }
 
-// What dividing needs to know of a list, read once per text. A list of the consecutive primes
-// holds the primes from 2 on, ascending, each as plain number text: dividing by it is trial
-// division. Over any other list, the walk only acts at lines whose value divides the number and at
-// the first line that fails (no number text, or 0); the index finds those lines by value.
+// What dividing needs to know of a list, found once per text from what its blocks keep. A list of
+// the consecutive primes holds the primes from 2 on, ascending, each as plain number text:
+// dividing by it is trial division. Over any other list, the walk only acts at lines whose value
+// divides the number and at the first line that fails (no number text, or 0): a prime found in a
+// run of consecutive primes, or a value of the index of the other lines.
 struct Factorization::ListSummary {
     std::uint64_t version = 0;
     bool consecutivePrimes = false;
     std::uint32_t lastPrime = 0;    // consecutivePrimes: the list's last line
     std::size_t smallPrimesIn = 0;  // consecutivePrimes: how many of smallPrimes() the list holds
     int stop = 0;                   // the first line that fails, count() when none does
-    std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line), sorted
+    std::vector<PrimeRun> runs;     // before stop, in line order
+    bool runsAscending = true;      // each run's primes all above the run's before it
+    std::vector<std::size_t> runsByPrime;    // runs by first prime
+    std::vector<std::uint32_t> highestUpTo;  // over runsByPrime: the highest last prime so far
+    std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line) of the other lines
 };
-
-namespace {
-
-// The value of plain number text: digits only, no leading zero; false for anything else.
-bool plainValue(std::string_view text, std::uint32_t& value) {
-    if (text.empty() || text.size() > 10 || text[0] == '0') {
-        return false;
-    }
-    std::uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (v > 0x7FFFFFFFu) {
-        return false;
-    }
-    value = static_cast<std::uint32_t>(v);
-    return true;
-}
-
-// Read straight through the text, a run at a time: every line the next prime as plain number text.
-bool holdsConsecutivePrimes(const LineList& database, std::uint32_t& lastPrime) {
-    if (database.empty() || !plainValue(database.lastLine(), lastPrime)) {
-        return false;
-    }
-    const std::vector<std::string_view> parts = database.parts();
-    std::size_t part = 0;
-    const char* at = parts[0].data();
-    const char* end = at + parts[0].size();
-    int lines = 0;
-    bool same = true;
-    forEachPrimeRun(2, lastPrime, [&](std::span<const std::uint32_t> primes) {
-        for (std::uint32_t p : primes) {
-            if (at == end) {
-                if (++part == parts.size()) {
-                    same = false;
-                    return false;
-                }
-                at = parts[part].data();
-                end = at + parts[part].size();
-            }
-            const char* digit = at;
-            std::uint64_t value = 0;
-            while (digit < end && *digit >= '0' && *digit <= '9' && digit - at <= 10) {
-                value = value * 10 + static_cast<unsigned>(*digit++ - '0');
-            }
-            const bool lastOfText = digit == end && part + 1 == parts.size();
-            const bool lineEnd = end - digit >= 2 && digit[0] == '\r' && digit[1] == '\n';
-            if (*at == '0' || value != p || !(lineEnd || lastOfText)) {
-                same = false;
-                return false;
-            }
-            at = lineEnd ? digit + 2 : digit;
-            ++lines;
-        }
-        return true;
-    });
-    return same && lines == database.count();
-}
-
-}  // namespace
-
-namespace {
-
-struct RecordedText {
-    std::uint64_t version = 0;
-    std::uint32_t lastPrime = 0;
-};
-
-// The few texts recorded last: a build, its hand-over and the factorizations after it.
-struct RecordedTexts {
-    std::mutex lock;
-    std::array<RecordedText, 4> texts{};
-    std::size_t next = 0;
-};
-
-RecordedTexts& recordedTexts() {
-    static RecordedTexts recorded;
-    return recorded;
-}
-
-}  // namespace
-
-void recordConsecutivePrimes(const LineList& list) {
-    std::uint32_t lastPrime = 0;
-    if (!plainValue(list.lastLine(), lastPrime)) {
-        return;
-    }
-    RecordedTexts& recorded = recordedTexts();
-    const std::lock_guard<std::mutex> held(recorded.lock);
-    recorded.texts[recorded.next] = {list.version(), lastPrime};
-    recorded.next = (recorded.next + 1) % recorded.texts.size();
-}
-
-std::uint32_t recordedLastPrime(std::uint64_t version) {
-    RecordedTexts& recorded = recordedTexts();
-    const std::lock_guard<std::mutex> held(recorded.lock);
-    for (const RecordedText& text : recorded.texts) {
-        if (version != 0 && text.version == version) {
-            return text.lastPrime;
-        }
-    }
-    return 0;
-}
 
 const Factorization::ListSummary& Factorization::summaryOf(const LineList& database) {
     if (summary_ && summary_->version == database.version()) {
@@ -158,24 +56,45 @@ const Factorization::ListSummary& Factorization::summaryOf(const LineList& datab
     }
     auto summary = std::make_shared<ListSummary>();
     summary->version = database.version();
-    summary->lastPrime = recordedLastPrime(database.version());
-    summary->consecutivePrimes =
-        summary->lastPrime != 0 || holdsConsecutivePrimes(database, summary->lastPrime);
     summary->stop = database.count();
+    const PrimeRuns found = primeRunsOf(database);
+    for (const OtherLine& other : found.others) {
+        if (other.fails) {
+            summary->stop = static_cast<int>(other.line);
+            break;
+        }
+        summary->index.emplace_back(other.value, static_cast<std::int32_t>(other.line));
+    }
+    const auto stop = static_cast<std::size_t>(summary->stop);
+    const std::vector<PrimeRun>& runs = found.runs;
+    summary->consecutivePrimes = found.others.empty() && runs.size() == 1 &&
+                                 runs[0].firstPrime == 2 && runs[0].lines == stop;
     if (summary->consecutivePrimes) {
+        summary->lastPrime = runs[0].lastPrime;
         const std::vector<std::uint32_t>& primes = smallPrimes().primes;
         summary->smallPrimesIn = static_cast<std::size_t>(
             std::upper_bound(primes.begin(), primes.end(), summary->lastPrime) - primes.begin());
     } else {
-        for (int i = 0; i < database.count(); ++i) {
-            std::int32_t value = 0;
-            if (!tryReadNumber(database.line(i), value) || value == 0) {
-                summary->stop = i;
+        for (const PrimeRun& run : runs) {
+            if (run.firstLine >= stop) {
                 break;
             }
-            if (value != 1 && value != -1) {
-                summary->index.emplace_back(value, i);
+            if (!summary->runs.empty() && summary->runs.back().lastPrime >= run.firstPrime) {
+                summary->runsAscending = false;
             }
+            summary->runs.push_back(run);
+        }
+        std::vector<std::size_t>& byPrime = summary->runsByPrime;
+        for (std::size_t r = 0; r < summary->runs.size(); ++r) {
+            byPrime.push_back(r);
+        }
+        std::sort(byPrime.begin(), byPrime.end(), [&](std::size_t a, std::size_t b) {
+            return summary->runs[a].firstPrime < summary->runs[b].firstPrime;
+        });
+        std::uint32_t highest = 0;
+        for (std::size_t r : byPrime) {
+            highest = std::max(highest, summary->runs[r].lastPrime);
+            summary->highestUpTo.push_back(highest);
         }
         std::sort(summary->index.begin(), summary->index.end());
     }
@@ -246,16 +165,42 @@ void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary
     }
 }
 
+namespace {
+
+// The line of prime p in a run that holds it: the run's lines ascend.
+std::int32_t lineOfPrime(const LineList& database, const PrimeRun& run, std::uint32_t p) {
+    std::size_t low = run.firstLine;
+    std::size_t high = run.firstLine + run.lines - 1;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        std::uint32_t value = 0;
+        plainValue(database.line(static_cast<int>(middle)), value);
+        if (value < p) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return static_cast<std::int32_t>(low);
+}
+
+}  // namespace
+
 void Factorization::divideByIndex(std::int32_t number, const LineList& database,
                                   const ListSummary& summary) {
-    // Every positive divisor of the magnitude from its prime factors.
+    // The distinct prime factors of the magnitude, ascending, and every positive divisor.
     SignedMagnitude whole = split(number);
+    std::vector<std::uint32_t> factors;
     std::vector<std::uint64_t> divisors{1};
     {
         const std::vector<std::uint32_t>& primes = smallPrimes().primes;
         std::uint32_t m = whole.magnitude;
         std::size_t i = 0;
-        auto multiply = [&divisors](std::uint64_t p, int times) {
+        auto multiply = [&](std::uint32_t p, int times) {
+            factors.push_back(p);
+            if (summary.index.empty()) {
+                return;
+            }
             const std::size_t before = divisors.size();
             std::uint64_t power = 1;
             for (int t = 0; t < times; ++t) {
@@ -282,7 +227,7 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
             multiply(m, 1);
         }
     }
-    // The lines whose value divides the number, in list order, before the first failing line.
+    // The other lines whose value divides the number, before the first failing line.
     std::vector<std::pair<std::int32_t, std::int32_t>> steps;  // (line, value)
     for (std::uint64_t divisor : divisors) {
         for (std::int64_t value :
@@ -298,15 +243,49 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
             }
         }
     }
-    std::sort(steps.begin(), steps.end());
-    std::int32_t work = number;
-    for (const auto& [line, divisor] : steps) {
-        if (work == 1 || work == -1) {
-            break;
+    // The prime factors the runs hold. Over ascending runs without other steps, the primes'
+    // order is the lines' order and their lines need not be found.
+    const bool inPrimeOrder = steps.empty() && summary.runsAscending;
+    std::vector<std::uint32_t> runPrimes;
+    for (std::uint32_t p : factors) {
+        const auto past = std::upper_bound(
+            summary.runsByPrime.begin(), summary.runsByPrime.end(), p,
+            [&](std::uint32_t value, std::size_t r) { return value < summary.runs[r].firstPrime; });
+        for (auto at = past - summary.runsByPrime.begin(); at > 0; --at) {
+            const std::size_t k = static_cast<std::size_t>(at) - 1;
+            if (summary.highestUpTo[k] < p) {
+                break;
+            }
+            const PrimeRun& run = summary.runs[summary.runsByPrime[k]];
+            if (run.lastPrime < p) {
+                continue;
+            }
+            if (inPrimeOrder) {
+                runPrimes.push_back(p);
+            } else {
+                steps.emplace_back(lineOfPrime(database, run, p), static_cast<std::int32_t>(p));
+            }
         }
-        while (work % divisor == 0) {
-            RozkladMemo.append(database.line(line));
-            work /= divisor;
+    }
+    std::int32_t work = number;
+    if (inPrimeOrder) {
+        for (std::uint32_t p : runPrimes) {
+            const auto divisor = static_cast<std::int32_t>(p);
+            while (work % divisor == 0) {
+                RozkladMemo.append(NumberChars(divisor));
+                work /= divisor;
+            }
+        }
+    } else {
+        std::sort(steps.begin(), steps.end());
+        for (const auto& [line, divisor] : steps) {
+            if (work == 1 || work == -1) {
+                break;
+            }
+            while (work % divisor == 0) {
+                RozkladMemo.append(database.line(line));
+                work /= divisor;
+            }
         }
     }
     Pozice = summary.stop;

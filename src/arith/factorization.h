@@ -18,13 +18,6 @@ using FactorCheck = std::function<Outcome(std::int32_t factor)>;
 
 inline constexpr std::string_view kNotPrimeSuffix = " není prvočíslo!";
 
-// The sieve's builds record the lists they make as the consecutive primes from 2, each as plain
-// number text. A factorization over a list of a recorded text (its copies share the version)
-// skips reading the list to find that out.
-void recordConsecutivePrimes(const LineList& list);
-// The last prime of a recorded text of this version, 0 for any other.
-std::uint32_t recordedLastPrime(std::uint64_t version);
-
 // The main window's factorization state: the factor list and the running index.
 class Factorization {
 public:

@@ -7,6 +7,7 @@
 // share blocks: a block is changed in place only while one piece of one list holds it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,14 @@
 #include <vector>
 
 namespace orvanta {
+
+// What a reader has found out about the lines of one block of a list's text. The block keeps it
+// for as long as its lines stay as they are, through copies and edits elsewhere in the text, so
+// the reader need only read again the lines that an edit made.
+class BlockNote {
+public:
+    virtual ~BlockNote() = default;
+};
 
 class LineList {
 public:
@@ -110,6 +119,21 @@ public:
     // Pieces in the list; a measure of how scattered its edits have left it.
     std::size_t pieceCount() const { return text_.pieces.size(); }
 
+    // A piece as a reader of notes sees it: lines [first, first + lines) of a block that holds
+    // blockLines lines, from line `line` of the list on, and the note the block keeps, if any.
+    struct NotedPiece {
+        std::shared_ptr<const BlockNote> note;
+        std::size_t first = 0;
+        std::size_t lines = 0;
+        std::size_t blockLines = 0;
+        std::size_t line = 0;
+    };
+    std::vector<NotedPiece> notedPieces() const;
+    // The text of line `line` of piece p's block, for every line the block holds.
+    std::string_view blockLineOf(std::size_t p, std::size_t line) const;
+    // Gives the block of piece p a note about all its lines as they are now.
+    void keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) const;
+
     // Throws std::logic_error naming the first broken rule of the list's structure: the counts
     // and sizes summed per piece, every piece but the last ending with a line end, no piece reading
     // a line it no longer holds, version 0 only for the empty text. The checked builds
@@ -122,9 +146,18 @@ public:
     static std::size_t setSmallBlock(std::size_t bytes);
 
 private:
+    // A note with the size of the block it was taken for: a block that has grown or shrunk since
+    // has no note. An edit in place that keeps the size drops the note.
+    struct KeptNote {
+        std::shared_ptr<const BlockNote> note;
+        std::size_t lines;
+        std::size_t bytes;
+    };
     struct Block {
         std::string text;
         std::vector<std::uint32_t> starts;  // where each of its lines begins in `text`
+        // Lists that share the block read it on more than one thread.
+        mutable std::atomic<std::shared_ptr<const KeptNote>> note;
     };
     // Lines [first, first + lines) of a block. Every piece but the last ends with CR LF.
     struct Piece {

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "arith/prime_runs.h"
 #include "arith/primes.h"
 #include "primes.h"
 #include "reference.h"
@@ -426,33 +427,37 @@ TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
     }
 }
 
-// A sieve's build records its list as the consecutive primes, and an extension of a recorded list
-// from its last prime the result; a change, or a list from elsewhere, is recorded by nobody.
-TEST(SieveBuild, RecordsTheConsecutivePrimesItMakes) {
+// A sieve's build notes its list as the consecutive primes, and an extension of such a list from
+// its last prime the result; a change, or a list from elsewhere, carries no such note until read.
+TEST(SieveBuild, NotesTheConsecutivePrimesItMakes) {
     SieveSide built;
     built.builder.Kandidat = 2;
     built.click("1000", false);
-    EXPECT_EQ(recordedLastPrime(built.database.version()), 997u);
+    EXPECT_TRUE(notedAsConsecutivePrimes(built.database, 997));
     const LineList copy = built.database;
-    EXPECT_EQ(recordedLastPrime(copy.version()), 997u);
+    EXPECT_TRUE(notedAsConsecutivePrimes(copy, 997));
 
     EXPECT_EQ(built.extend("2000").end, "sound");
-    EXPECT_EQ(recordedLastPrime(built.database.version()), 1999u);
+    EXPECT_TRUE(notedAsConsecutivePrimes(built.database, 1999));
+    EXPECT_TRUE(notedAsConsecutivePrimes(copy, 997));
     built.database.replace(0, "02");
-    EXPECT_EQ(recordedLastPrime(built.database.version()), 0u);
+    EXPECT_FALSE(notedAsConsecutivePrimes(built.database, 1999));
 
     SieveSide loaded(linesUpTo(1000));
     EXPECT_EQ(loaded.extend("2000").end, "sound");
-    EXPECT_EQ(recordedLastPrime(loaded.database.version()), 0u);
+    EXPECT_FALSE(notedAsConsecutivePrimes(loaded.database, 1999));
 
-    // The same factors by trial division over the recorded list as by the walk over every line.
-    for (const char* number : {"999999999", "1998", "3994009", "997"}) {
-        const auto prime = [](std::int32_t) { return Outcome::Prime; };
-        Factorization fast;
-        fast.run(number, copy, prime);
-        reference::FullWalkFactorization walk;
-        walk.run(number, copy, prime);
-        EXPECT_EQ(fast.result, walk.result) << number;
+    // The same factors by trial division over the noted lists as by the walk over every line.
+    const std::vector<const LineList*> lists = {&copy, &built.database, &loaded.database};
+    for (const LineList* list : lists) {
+        for (const char* number : {"999999999", "1998", "3994009", "997", "-4"}) {
+            const auto prime = [](std::int32_t) { return Outcome::Prime; };
+            Factorization fast;
+            fast.run(number, *list, prime);
+            reference::FullWalkFactorization walk;
+            walk.run(number, *list, prime);
+            EXPECT_EQ(fast.result, walk.result) << number;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <random>
 
@@ -245,6 +246,66 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
     }
     for (const std::string& entry : entriesToTry(100, 300)) {
         ASSERT_EQ(fast.run(entry, large), walk.run(entry, large)) << "primes to 100000, " << entry;
+    }
+}
+
+// A list read once and then edited, extended or pasted into, as a person does it: its untouched
+// lines lie in the pieces read before, the new ones in pieces of their own.
+LineList readThenEdited(const LineList& list, const std::function<void(LineList&)>& edit) {
+    LineList edited = list;
+    Factorization first;
+    first.run("12", edited, [](std::int32_t) { return Outcome::Prime; });
+    edit(edited);
+    return edited;
+}
+
+TEST(FastFactorization, GivesWhatTheFullWalkGivesAfterEdits) {
+    const LineList large = primeList(100000);
+    std::mt19937 random(17);
+    const std::vector<std::pair<const char*, std::function<void(LineList&)>>> edits = {
+        {"first line 2 made 23", [](LineList& l) { l.replace(0, "23"); }},
+        {"a prime made another", [](LineList& l) { l.replace(4000, "37"); }},
+        {"a prime made composite", [](LineList& l) { l.replace(2000, "17391"); }},
+        {"a line removed", [](LineList& l) { l.remove(3); }},
+        {"a line inserted", [](LineList& l) { l.replaceText(l.lineStart(7), 0, "19\r\n"); }},
+        {"a 1 and a -1",
+         [](LineList& l) {
+             l.replace(10, "1");
+             l.replace(20, "-1");
+         }},
+        {"a failing line", [](LineList& l) { l.replace(5000, "x"); }},
+        {"the same text typed again", [](LineList& l) { l.replace(100, "547"); }},
+        {"extended",
+         [](LineList& l) {
+             for (int p : testing_support::primesUpTo(100400)) {
+                 if (p > 100000) {
+                     l.append(std::to_string(p));
+                 }
+             }
+         }},
+        {"pasted into itself",
+         [](LineList& l) {
+             const std::string copy = l.slice(0, l.lineStart(300));
+             l.replaceText(l.lineStart(5000), 0, copy);
+         }},
+        {"pasted at the end", [](LineList& l) { l.replaceText(l.size(), 0, l.slice(0, 600)); }},
+        {"scattered edits",
+         [&random](LineList& l) {
+             for (int k = 0; k < 60; ++k) {
+                 const int line = static_cast<int>(random() % static_cast<unsigned>(l.count()));
+                 l.replace(line, std::to_string(random() % 3 == 0 ? random() % 200000 : 2 + 2 * k));
+             }
+         }},
+    };
+    const std::vector<std::string> entries = entriesToTry(300, 300);
+    FactorSide<Factorization> fast;
+    FactorSide<reference::FullWalkFactorization> walk;
+    for (const auto& [name, edit] : edits) {
+        const LineList list = readThenEdited(large, edit);
+        ASSERT_GE(list.pieceCount(), 1u);
+        for (const std::string& entry : entries) {
+            ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << name << ", entry " << entry;
+        }
     }
 }
 
