@@ -44,7 +44,6 @@ struct Factorization::ListSummary {
     std::size_t smallPrimesIn = 0;  // consecutivePrimes: how many of smallPrimes() the list holds
     int stop = 0;                   // the first line that fails, count() when none does
     std::vector<PrimeRun> runs;     // before stop, in line order
-    bool runsAscending = true;      // each run's primes all above the run's before it
     std::vector<std::size_t> runsByPrime;    // runs by first prime
     std::vector<std::uint32_t> highestUpTo;  // over runsByPrime: the highest last prime so far
     std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line) of the other lines
@@ -78,9 +77,6 @@ const Factorization::ListSummary& Factorization::summaryOf(const LineList& datab
         for (const PrimeRun& run : runs) {
             if (run.firstLine >= stop) {
                 break;
-            }
-            if (!summary->runs.empty() && summary->runs.back().lastPrime >= run.firstPrime) {
-                summary->runsAscending = false;
             }
             summary->runs.push_back(run);
         }
@@ -165,27 +161,6 @@ void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary
     }
 }
 
-namespace {
-
-// The line of prime p in a run that holds it: the run's lines ascend.
-std::int32_t lineOfPrime(const LineList& database, const PrimeRun& run, std::uint32_t p) {
-    std::size_t low = run.firstLine;
-    std::size_t high = run.firstLine + run.lines - 1;
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        std::uint32_t value = 0;
-        plainValue(database.line(static_cast<int>(middle)), value);
-        if (value < p) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return static_cast<std::int32_t>(low);
-}
-
-}  // namespace
-
 void Factorization::divideByIndex(std::int32_t number, const LineList& database,
                                   const ListSummary& summary) {
     // The distinct prime factors of the magnitude, ascending, and every positive divisor.
@@ -243,10 +218,9 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
             }
         }
     }
-    // The prime factors the runs hold. Over ascending runs without other steps, the primes'
-    // order is the lines' order and their lines need not be found.
-    const bool inPrimeOrder = steps.empty() && summary.runsAscending;
-    std::vector<std::uint32_t> runPrimes;
+    // The prime factors the runs hold. No other line stands inside a run, and a run's primes
+    // ascend, so a run's first line and the prime order them among the other steps.
+    const std::size_t otherSteps = steps.size();
     for (std::uint32_t p : factors) {
         const auto past = std::upper_bound(
             summary.runsByPrime.begin(), summary.runsByPrime.end(), p,
@@ -257,35 +231,32 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
                 break;
             }
             const PrimeRun& run = summary.runs[summary.runsByPrime[k]];
-            if (run.lastPrime < p) {
-                continue;
-            }
-            if (inPrimeOrder) {
-                runPrimes.push_back(p);
-            } else {
-                steps.emplace_back(lineOfPrime(database, run, p), static_cast<std::int32_t>(p));
+            if (run.lastPrime >= p) {
+                steps.emplace_back(static_cast<std::int32_t>(run.firstLine),
+                                   static_cast<std::int32_t>(p));
             }
         }
     }
+    const auto fromRun = [&](std::size_t step) { return step >= otherSteps; };
+    std::vector<std::size_t> order(steps.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return steps[a] < steps[b]; });
     std::int32_t work = number;
-    if (inPrimeOrder) {
-        for (std::uint32_t p : runPrimes) {
-            const auto divisor = static_cast<std::int32_t>(p);
-            while (work % divisor == 0) {
-                RozkladMemo.append(NumberChars(divisor));
-                work /= divisor;
-            }
+    for (std::size_t k : order) {
+        const auto [line, divisor] = steps[k];
+        if (work == 1 || work == -1) {
+            break;
         }
-    } else {
-        std::sort(steps.begin(), steps.end());
-        for (const auto& [line, divisor] : steps) {
-            if (work == 1 || work == -1) {
-                break;
-            }
-            while (work % divisor == 0) {
+        while (work % divisor == 0) {
+            if (fromRun(k)) {
+                RozkladMemo.append(NumberChars(divisor));
+            } else {
                 RozkladMemo.append(database.line(line));
-                work /= divisor;
             }
+            work /= divisor;
         }
     }
     Pozice = summary.stop;
