@@ -28,8 +28,9 @@ hyperfine --warmup 1 --runs "$RUNS" "primesieve 100000001 999999999 --print > $W
 echo "== Factorizing 100,000 seeded random nine-digit numbers"
 shuf -i 100000000-999999999 -n 100000 --random-source=<(yes 9) > "$WORK/numbers.txt"
 hyperfine --warmup 1 --runs "$RUNS" "factor < $WORK/numbers.txt > /dev/null"
-ORVANTA_BENCH_NUMBERS="$WORK/numbers.txt" "$BIN/bench/core_bench" \
-    --benchmark_filter='FactorizeRandom|FullWalk|ReadList'
+ORVANTA_BENCH_NUMBERS="$WORK/numbers.txt" ORVANTA_BENCH_DATABASE="$WORK/orvanta-999999999.prv" \
+    "$BIN/bench/core_bench" \
+    --benchmark_filter='FactorizeRandom|FullWalk|ReadList|FirstFactorizationAfterEdits'
 
 echo "== The windows: start-up with the database to 999,999,999, the window's build and save"
 ORVANTA_BENCH_DATABASE="$WORK/orvanta-999999999.prv" "$BIN/bench/gui_bench" \

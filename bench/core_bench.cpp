@@ -12,6 +12,8 @@
 #include "arith/building.h"
 #include "arith/factorization.h"
 #include "files/line_file.h"
+#include "peak_memory.h"
+#include "reference.h"
 #include "text/error.h"
 
 namespace orvanta {
@@ -24,12 +26,11 @@ public:
     void focusBound() override {}
 };
 
-LineList buildNew(std::int32_t bound,
-                  DatabaseBuilder::Method method = DatabaseBuilder::Method::Sieve) {
+template <class Builder = DatabaseBuilder>
+LineList buildNew(std::int32_t bound) {
     LineList database;
-    DatabaseBuilder builder(
+    Builder builder(
         database, [] { return 0u; }, ",");
-    builder.method = method;
     builder.Kandidat = 2;
     NoView view;
     builder.VypisBtnClick(std::to_string(bound), view);
@@ -111,8 +112,8 @@ BENCHMARK(ExtendAndSave)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillis
 // The remainder-scan build that the sieve stands in for.
 void BuildNewLiteral(benchmark::State& state) {
     for (auto _ : state) {
-        LineList database = buildNew(static_cast<std::int32_t>(state.range(0)),
-                                     DatabaseBuilder::Method::RemainderScan);
+        LineList database =
+            buildNew<reference::RemainderScanBuilder>(static_cast<std::int32_t>(state.range(0)));
         benchmark::DoNotOptimize(database.count());
     }
 }
@@ -120,8 +121,7 @@ BENCHMARK(BuildNewLiteral)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillise
 
 // 100,000 seeded nine-digit numbers, each factorized with its factors checked, as the main window
 // does; the time per number is the total divided by 100,000.
-void FactorizeRandom(benchmark::State& state, const LineList& database,
-                     Factorization::Method method) {
+void FactorizeRandomOver(benchmark::State& state, const LineList& database) {
     std::vector<std::string> entries;
     if (const char* file = std::getenv("ORVANTA_BENCH_NUMBERS")) {
         std::ifstream numbers(file);
@@ -136,7 +136,6 @@ void FactorizeRandom(benchmark::State& state, const LineList& database,
     std::int32_t Cislo = 0;
     RemainderScan otestuj(Cislo);
     Factorization factorization;
-    factorization.method = method;
     auto check = [&](std::int32_t factor) {
         Cislo = factor;
         return otestuj.run();
@@ -160,7 +159,8 @@ const LineList& primesTo(std::int32_t bound) {
     return found->second;
 }
 
-// The 5,761,455 primes below 10^8 with the first line written "02": no longer canonical.
+// The 5,761,455 primes below 10^8 with the first line written "02": no longer the plain
+// consecutive primes.
 const LineList& handEdited() {
     static const LineList list = [] {
         LineList edited = primesTo(100000000);
@@ -170,21 +170,34 @@ const LineList& handEdited() {
     return list;
 }
 
-BENCHMARK_CAPTURE(FactorizeRandom, default_database, primesTo(100000), Factorization::Method::Fast)
+// The lists are made when a benchmark that reads them runs, not when it is registered.
+using ListOf = const LineList& (*)();
+
+const LineList& defaultDatabase() {
+    return primesTo(100000);
+}
+
+const LineList& largestBuilt() {
+    return primesTo(999999999);
+}
+
+void FactorizeRandom(benchmark::State& state, ListOf listOf) {
+    FactorizeRandomOver(state, listOf());
+}
+
+BENCHMARK_CAPTURE(FactorizeRandom, default_database, defaultDatabase)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FactorizeRandom, database_to_999999999, primesTo(999999999),
-                  Factorization::Method::Fast)
+BENCHMARK_CAPTURE(FactorizeRandom, database_to_999999999, largestBuilt)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FactorizeRandom, hand_edited_5761455_lines, handEdited(),
-                  Factorization::Method::Fast)
+BENCHMARK_CAPTURE(FactorizeRandom, hand_edited_5761455_lines, handEdited)
     ->Unit(benchmark::kMillisecond);
 
 // One factorization by the walk over every line, the reference the fast paths stand in for.
-void FullWalk(benchmark::State& state, const LineList& database) {
+void FullWalk(benchmark::State& state, ListOf listOf) {
+    const LineList& database = listOf();
     std::int32_t Cislo = 0;
     RemainderScan otestuj(Cislo);
-    Factorization factorization;
-    factorization.method = Factorization::Method::FullWalk;
+    reference::FullWalkFactorization factorization;
     for (auto _ : state) {
         factorization.run("999999999", database, [&](std::int32_t factor) {
             Cislo = factor;
@@ -193,36 +206,107 @@ void FullWalk(benchmark::State& state, const LineList& database) {
         benchmark::DoNotOptimize(factorization.result);
     }
 }
-BENCHMARK_CAPTURE(FullWalk, default_database, primesTo(100000))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(FullWalk, hand_edited_5761455_lines, handEdited())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullWalk, default_database, defaultDatabase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FullWalk, hand_edited_5761455_lines, handEdited)->Unit(benchmark::kMillisecond);
 
-// The same text as a build's, but of a new version that no build vouched for, as after loading it.
-const LineList& loadedCopy(const LineList& built) {
-    static LineList copy;
-    copy = built;
-    copy.append("2");
-    copy.remove(copy.count() - 1);
-    return copy;
-}
-
-// Recognising a list, once per change: the first factorization after a build (vouched for), after
-// loading the same text, and after a hand edit.
-void ReadList(benchmark::State& state, const LineList& database) {
+// Recognising a list, once per change: the first factorization after a build (which notes its
+// list as it makes it), after loading, and after a hand edit.
+void ReadListOver(benchmark::State& state, const LineList& database) {
     for (auto _ : state) {
         Factorization factorization;
         factorization.run("12", database, [](std::int32_t) { return Outcome::Prime; });
         benchmark::DoNotOptimize(factorization.result);
     }
 }
-BENCHMARK_CAPTURE(ReadList, built_to_999999999, primesTo(999999999))
+void ReadList(benchmark::State& state, ListOf listOf) {
+    ReadListOver(state, listOf());
+}
+BENCHMARK_CAPTURE(ReadList, built_to_999999999, largestBuilt)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadList, loaded_to_999999999, loadedCopy(primesTo(999999999)))
+BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEdited)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEdited())
-    ->Iterations(1)
+
+// The database to 999,999,999 as a file gives it: read from ORVANTA_BENCH_DATABASE where that is
+// set (orvanta-prv's file), or else built, saved and read back. Nobody has read its lines yet.
+const LineList& loadedLargest() {
+    static const LineList list = [] {
+        LineList loaded;
+        if (const char* file = std::getenv("ORVANTA_BENCH_DATABASE")) {
+            loadLines(loaded, file);
+            return loaded;
+        }
+        const std::string path = benchFile();
+        saveLines(primesTo(999999999), path);
+        loadLines(loaded, path);
+        std::filesystem::remove(path);
+        return loaded;
+    }();
+    return list;
+}
+
+// The largest database read once, then edited by hand: the first line "2" made "23", and for
+// more edits, one digit changed in each of that many lines spread over the list.
+LineList editedLargest(int edits) {
+    LineList edited = loadedLargest();
+    std::mt19937 random(3);
+    for (int k = 0; k < edits; ++k) {
+        const int line =
+            k == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(edited.count()));
+        std::string text(edited.line(line));
+        text.back() = text.back() == '1' ? '3' : '1';
+        edited.replace(line, k == 0 ? "23" : text);
+    }
+    return edited;
+}
+
+void factorizeOnce(const std::string& entry, const LineList& database) {
+    Factorization factorization;
+    factorization.run(entry, database, [](std::int32_t) { return Outcome::Prime; });
+    benchmark::DoNotOptimize(factorization.result);
+}
+
+// The first factorization after a list was read, over it unedited (0) and after so many edits;
+// the peak memory of a run of this benchmark alone is the list's and the factorization's.
+void FirstFactorizationAfterEdits(benchmark::State& state) {
+    const int edits = static_cast<int>(state.range(0));
+    const LineList& loaded = loadedLargest();
+    factorizeOnce("12", loaded);  // read once, as the window's first factorization does
+    for (auto _ : state) {
+        state.PauseTiming();
+        LineList edited = editedLargest(edits);
+        state.ResumeTiming();
+        factorizeOnce("999999999", edited);
+    }
+    state.counters["peak_MiB"] = peakMemoryMiB();
+}
+BENCHMARK(FirstFactorizationAfterEdits)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+const LineList& editedLargestOnce(int edits) {
+    static std::map<int, LineList> edited;
+    auto found = edited.find(edits);
+    if (found == edited.end()) {
+        found = edited.emplace(edits, editedLargest(edits)).first;
+    }
+    return found->second;
+}
+
+// The list read from the file, and the same after so many edits by hand, made only when run.
+void ReadListLoaded(benchmark::State& state) {
+    ReadListOver(state, loadedLargest());
+}
+BENCHMARK(ReadListLoaded)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void FactorizeRandomEdited(benchmark::State& state) {
+    FactorizeRandomOver(state, editedLargestOnce(static_cast<int>(state.range(0))));
+}
+BENCHMARK(FactorizeRandomEdited)->Arg(0)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void SaveDatabase(benchmark::State& state) {
     const std::string path = benchFile();

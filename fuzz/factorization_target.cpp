@@ -8,6 +8,7 @@
 
 #include "arith/factorization.h"
 #include "fuzz_targets.h"
+#include "reference.h"
 #include "text/error.h"
 #include "text/number_text.h"
 
@@ -121,19 +122,37 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
         }
         start = stop + 1;
     }
-    LineList database;
     for (const std::string& line : lines) {
         if (line.find_first_of("\r\n") != std::string::npos) {
             return 0;  // a line holds no line end
         }
-        database.append(line);
+    }
+    // Over the primes, the list is the primes read once and then edited, as a person edits a
+    // database: the untouched lines keep what was found out about them.
+    LineList database;
+    if ((kind & 2) != 0) {
+        for (const std::string& line : consecutivePrimes(1 + (kind >> 2) * 13)) {
+            database.append(line);
+        }
+        Factorization first;
+        try {
+            first.run("12", database, [](std::int32_t) { return Outcome::Prime; });
+        } catch (const Error&) {
+        }
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const auto i = static_cast<int>(k);
+        if (i >= database.count()) {
+            database.append(lines[k]);
+        } else if (database.line(i) != lines[k]) {
+            database.replace(i, lines[k]);
+        }
     }
     const std::string entry = numberText(number);
     const Expected expected = walk(entry, lines);
 
-    for (auto method : {Factorization::Method::Fast, Factorization::Method::FullWalk}) {
-        Factorization factorization;
-        factorization.method = method;
+    // The program's factorization and the walk over every line, each against the oracle.
+    const auto check = [&](auto& factorization) {
         std::int32_t Cislo = 0;
         RemainderScan otestuj(Cislo);
         std::string failure;
@@ -156,7 +175,11 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
         } else {
             require(factorization.result.empty() && factorization.warning.empty());
         }
-    }
+    };
+    Factorization fast;
+    check(fast);
+    reference::FullWalkFactorization walk;
+    check(walk);
     // Over consecutive primes left as they are, the factors multiply back to the number.
     if ((kind & 2) != 0 && rest.empty() && expected.failure.empty()) {
         std::int64_t product = 1;

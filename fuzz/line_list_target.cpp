@@ -277,18 +277,6 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-// The list's small-block size, changed for as long as this lives.
-class SmallBlocks {
-public:
-    explicit SmallBlocks(std::size_t bytes) : before_(LineList::setSmallBlock(bytes)) {}
-    ~SmallBlocks() { LineList::setSmallBlock(before_); }
-    SmallBlocks(const SmallBlocks&) = delete;
-    SmallBlocks& operator=(const SmallBlocks&) = delete;
-
-private:
-    std::size_t before_;
-};
-
 }  // namespace
 
 int lineListTarget(const std::uint8_t* data, std::size_t size) {

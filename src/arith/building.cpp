@@ -6,10 +6,11 @@
 #include <optional>
 #include <thread>
 
-#include "arith/factorization.h"
+#include "arith/prime_runs.h"
 #include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
+#include "text/scope_exit.h"
 
 namespace orvanta {
 
@@ -27,15 +28,15 @@ std::string elapsedSeconds(std::uint32_t milliseconds, std::string_view decimalS
 }
 
 const LineList& ExtensionList::lines() const {
-    if (later_) {
-        const Later later = std::move(*later_);
-        later_.reset();
+    if (pending_) {
+        const PendingLines pending = std::move(*pending_);
+        pending_.reset();
         list_.clear();
-        for (int i = later.first; i < later.database.count(); ++i) {
-            list_.append(later.database.line(i));
+        for (int i = pending.first; i < pending.database.count(); ++i) {
+            list_.append(pending.database.line(i));
         }
-        if (later.extra) {
-            list_.append(NumberChars(static_cast<std::int32_t>(*later.extra)));
+        if (pending.extra) {
+            list_.append(NumberChars(static_cast<std::int32_t>(*pending.extra)));
         }
     }
     return list_;
@@ -43,13 +44,13 @@ const LineList& ExtensionList::lines() const {
 
 void ExtensionList::clear() {
     list_.clear();
-    later_.reset();
+    pending_.reset();
 }
 
 void ExtensionList::takeLater(const LineList& database, int first,
                               std::optional<std::uint32_t> extra) {
     list_.clear();
-    later_ = Later{database, first, extra};
+    pending_ = PendingLines{database, first, extra};
 }
 
 DatabaseBuilder::DatabaseBuilder(LineList& database, TickClock clock, std::string decimalSeparator)
@@ -58,10 +59,7 @@ DatabaseBuilder::DatabaseBuilder(LineList& database, TickClock clock, std::strin
       decimalSeparator_(std::move(decimalSeparator)) {}
 
 void DatabaseBuilder::VypisBtnClick(std::string_view boundText, BuildView& view) {
-    Zacatek = clock_();
-    view.setStatus("Čekejte...");
-    view.setInputEnabled(false);
-    Mez = readNumber(boundText);
+    startClick(boundText, view);
     if (Kandidat > 2) {
         RozsireniDatabaze(view);
     }
@@ -70,22 +68,11 @@ void DatabaseBuilder::VypisBtnClick(std::string_view boundText, BuildView& view)
     }
 }
 
-void DatabaseBuilder::scanCandidates(std::int64_t first,
-                                     const std::function<void(std::string_view)>& keep) {
-    // Counting in 64 bits lets a bound of the 32-bit maximum end.
-    for (std::int64_t candidate = first; candidate <= Mez; ++candidate) {
-        Kandidat = static_cast<std::int32_t>(candidate);
-        switch (scan_.runLiteral()) {
-            case Outcome::Prime:
-                keep(NumberChars(Kandidat));
-                break;
-            case Outcome::Undetermined:
-                keep(kErrorLine);
-                break;
-            case Outcome::Composite:
-                break;
-        }
-    }
+void DatabaseBuilder::startClick(std::string_view boundText, BuildView& view) {
+    Zacatek = clock_();
+    view.setStatus("Čekejte...");
+    view.setInputEnabled(false);
+    Mez = readNumber(boundText);
 }
 
 namespace {
@@ -114,7 +101,7 @@ void reserveForPrimes(LineList& list, std::uint64_t from, std::uint64_t to) {
 
 // Every candidate from 3 on has remainders to scan, so the test answers prime or composite and
 // never writes "ERROR!!!": the sieve's primes are exactly the lines the tests would give.
-void DatabaseBuilder::sieveCandidates(std::int64_t first, const Keep& keep) {
+void DatabaseBuilder::sieveCandidates(std::int64_t first, const PrimeRunConsumer& keep) {
     if (first > Mez) {
         return;
     }
@@ -143,7 +130,8 @@ void DatabaseBuilder::sieveCandidates(std::int64_t first, const Keep& keep) {
 // A long range that surely fits below the capacity after a database that ends with a line end
 // is sieved in two halves at once: the upper half on a second thread into a list of its own, which
 // then joins the database as its text, shared. The lines are the same as from one pass.
-bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to, const Keep& keep) {
+bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to,
+                                  const PrimeRunConsumer& keep) {
     constexpr std::uint64_t kLongRange = std::uint64_t{1} << 24;
     if (to < from + kLongRange || std::thread::hardware_concurrency() < 2 ||
         !(database_.empty() || database_.endsWithLineEnd())) {
@@ -189,7 +177,7 @@ std::string DatabaseBuilder::recordDuration() {
     return " za " + elapsedSeconds(Trvani, decimalSeparator_) + " sekund";
 }
 
-void DatabaseBuilder::NovaDatabaze(BuildView& view) {
+void DatabaseBuilder::startNew(BuildView& view) {
     database_.clear();
     if (Mez < 2) {
         view.setStatus("0 prvočísel od 0 do " + numberText(Mez));
@@ -200,68 +188,68 @@ void DatabaseBuilder::NovaDatabaze(BuildView& view) {
         view.setStatus("1 prvočísel od 0 do " + numberText(Mez));
         throw SilentAbort();
     }
-    if (method == Method::Sieve) {
-        sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
-            return database_.appendNumbers(primes);
-        });
-        vouchConsecutivePrimes(database_);
-    } else {
-        scanCandidates(3, [this](std::string_view line) { database_.append(line); });
-    }
+}
+
+void DatabaseBuilder::reportNew(BuildView& view) {
     std::string status = numberText(database_.count()) + " prvočísel od 0 do " + numberText(Mez);
     view.setStatus(status + recordDuration());
 }
 
-void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
-    const std::int32_t start = Kandidat;
+bool DatabaseBuilder::startExtension(BuildView& view) {
     if (Mez <= Kandidat) {
         view.setStatus("Zadané číslo musí být větší než maximální číslo databáze");
         view.setInputEnabled(true);
         view.focusBound();
-        return;
+        return false;
     }
     RozsireniMemo.clear();
-    const int countBefore = database_.count();
-    if (method == Method::Sieve) {
-        // A vouched list extended from its last prime is the consecutive primes still.
-        const bool consecutive =
-            vouchedLastPrime(database_.version()) == static_cast<std::uint32_t>(start);
-        // The extension list is the database's new lines, also when the capacity stops the build.
-        std::optional<std::uint32_t> extra;
-        struct TakeLater {
-            DatabaseBuilder& builder;
-            int first;
-            std::optional<std::uint32_t>& extra;
-            ~TakeLater() { builder.RozsireniMemo.takeLater(builder.database_, first, extra); }
-        } takeLater{*this, countBefore, extra};
-        const std::size_t sizeBefore = database_.size();
-        sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
-            const std::size_t kept = database_.appendNumbers(primes);
-            // The line that the database has no room for still went to the extension list.
-            if (kept < primes.size()) {
-                const auto refused = static_cast<std::int32_t>(primes[kept]);
-                const std::size_t extension = database_.size() - sizeBefore;
-                if (extension + NumberChars(refused).view().size() + 2 <= LineList::kCapacity) {
-                    extra = primes[kept];
-                }
-            }
-            return kept;
-        });
-        if (consecutive) {
-            vouchConsecutivePrimes(database_);
-        }
-    } else {
-        // Each line goes to the extension list first; the database takes its last line.
-        scanCandidates(std::int64_t{start} + 1, [this](std::string_view line) {
-            RozsireniMemo.append(line);
-            database_.append(RozsireniMemo.lastLine());
-        });
-    }
-    const int added =
-        method == Method::Sieve ? database_.count() - countBefore : RozsireniMemo.count();
+    return true;
+}
+
+void DatabaseBuilder::reportExtension(BuildView& view, std::int32_t start, int added) {
     std::string status =
         numberText(added) + " prvočísel od " + numberText(start) + " do " + numberText(Mez);
     view.setStatus(status + recordDuration());
+}
+
+void DatabaseBuilder::NovaDatabaze(BuildView& view) {
+    startNew(view);
+    sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
+        return database_.appendNumbers(primes);
+    });
+    noteConsecutivePrimes(database_);
+    reportNew(view);
+}
+
+void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
+    const std::int32_t start = Kandidat;
+    if (!startExtension(view)) {
+        return;
+    }
+    const int countBefore = database_.count();
+    // A list known as the consecutive primes, extended from its last prime, is so still.
+    const bool consecutive = notedAsConsecutivePrimes(database_, static_cast<std::uint32_t>(start));
+    // The extension list is the database's new lines, also when the capacity stops the build.
+    std::optional<std::uint32_t> extra;
+    const ScopeExit takeExtension(
+        [this, countBefore, &extra] { RozsireniMemo.takeLater(database_, countBefore, extra); });
+    const std::size_t sizeBefore = database_.size();
+    sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
+        const std::size_t kept = database_.appendNumbers(primes);
+        // The line that the database has no room for still went to the extension list.
+        if (kept < primes.size()) {
+            const auto refused = static_cast<std::int32_t>(primes[kept]);
+            const std::size_t extension = database_.size() - sizeBefore;
+            if (extension + NumberChars(refused).view().size() + 2 <= LineList::kCapacity) {
+                extra = primes[kept];
+            }
+        }
+        return kept;
+    });
+    if (consecutive) {
+        noteConsecutivePrimes(database_);
+    }
+    reportExtension(view, start, database_.count() - countBefore);
 }
 
 }  // namespace orvanta

@@ -52,13 +52,14 @@ public:
     void takeLater(const LineList& database, int first, std::optional<std::uint32_t> extra);
 
 private:
-    struct Later {
+    // The lines the list is still to be written from when someone reads it.
+    struct PendingLines {
         LineList database;  // shares the database's text until either changes
         int first;
         std::optional<std::uint32_t> extra;
     };
     mutable LineList list_;
-    mutable std::optional<Later> later_;
+    mutable std::optional<PendingLines> pending_;
 };
 
 // The database window's build state. Kandidat is both the number under test and, between builds,
@@ -75,10 +76,6 @@ public:
     void RozsireniDatabaze(BuildView& view);
     Outcome Cyklus() { return scan_.run(); }
 
-    // How the candidates are tested: a sieve, or one remainder-scan test each (the reference).
-    enum class Method { Sieve, RemainderScan };
-    Method method = Method::Sieve;
-
     std::int32_t Kandidat = 1;
     std::int32_t Mez = 0;
     std::uint32_t Zacatek = 0;
@@ -87,20 +84,30 @@ public:
 
     const RemainderScan& scan() const { return scan_; }
 
+protected:
+    // What every click does before it builds: the clock started, the status, the input disabled,
+    // the bound read.
+    void startClick(std::string_view boundText, BuildView& view);
+    // A new database's first line "2"; SilentAbort, the status set, for a bound up to 2.
+    void startNew(BuildView& view);
+    void reportNew(BuildView& view);
+    // False, having said why, for a bound that does not lie above Kandidat.
+    bool startExtension(BuildView& view);
+    void reportExtension(BuildView& view, std::int32_t start, int added);
+
+    LineList& database_;
+
 private:
-    // Tests each candidate from `first` to Mez and hands on the line for each prime it finds.
-    void scanCandidates(std::int64_t first, const std::function<void(std::string_view)>& keep);
-    // The same lines from a sieve, a run of primes at a time: keep returns how many of the run it
-    // took. A run not taken whole stops the build as the capacity failure of its next line would.
-    using Keep = std::function<std::size_t(std::span<const std::uint32_t>)>;
-    void sieveCandidates(std::int64_t first, const Keep& keep);
+    // The primes from `first` to Mez, a run at a time: keep returns how many of the run it took.
+    // A run not taken whole stops the build as the capacity failure of its next line would.
+    using PrimeRunConsumer = std::function<std::size_t(std::span<const std::uint32_t>)>;
+    void sieveCandidates(std::int64_t first, const PrimeRunConsumer& keep);
     // The same as sieveCandidates from `from` to `to`, done by two threads where that is sure to
     // give the same lines; returns false, having done nothing, where it is not.
-    bool appendSplit(std::uint64_t from, std::uint64_t to, const Keep& keep);
+    bool appendSplit(std::uint64_t from, std::uint64_t to, const PrimeRunConsumer& keep);
     // Sets Trvani to the time since Zacatek and returns it as the status's last words.
     std::string recordDuration();
 
-    LineList& database_;
     TickClock clock_;
     std::string decimalSeparator_;
     RemainderScan scan_{Kandidat};

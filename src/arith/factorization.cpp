@@ -1,10 +1,9 @@
 #include "arith/factorization.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <mutex>
 
+#include "arith/prime_runs.h"
 #include "arith/primes.h"
 #include "text/error.h"
 #include "text/number_text.h"
@@ -13,16 +12,19 @@ namespace orvanta {
 
 void Factorization::run(std::string_view entry, const LineList& database,
                         const FactorCheck& check) {
+    divide(start(entry), database);
+    finish(check);
+}
+
+std::int32_t Factorization::start(std::string_view entry) {
     result.clear();
     RozkladMemo.clear();
     Pozice = 0;
     warning.clear();
-    const std::int32_t number = readNumber(entry);
-    if (method == Method::Fast) {
-        divideFast(number, database);
-    } else {
-        divide(number, database);
-    }
+    return readNumber(entry);
+}
+
+void Factorization::finish(const FactorCheck& check) {
     joinFactors();
     checkFactors(check);
     if (result == "1") {
@@ -30,185 +32,81 @@ void Factorization::run(std::string_view entry, const LineList& database,
     }
 }
 
-// Runs through every line of the database, trying each prime again after it divided. A line of
-// 1 or -1 would divide forever without changing anything, so such a line is passed over.
-void Factorization::divide(std::int32_t number, const LineList& database) {
-    if (number != 0) {
-        do {
-            std::string_view line = database.line(Pozice);
-            const std::int32_t divisor = readNumber(line);
-            if (divisor == 0) {
-                throw Error("Division by zero");
-            }
-            if (divisor == 1 || divisor == -1 || number % divisor != 0) {
-                ++Pozice;
-            } else {
-                RozkladMemo.append(line);
-                number /= divisor;
-            }
-        } while (database.count() != Pozice);
-    }
-    if (number != 1 || RozkladMemo.empty()) {
-        RozkladMemo.append(NumberChars(number));
-    }
-}
-
-// What the walk needs to know of a list, read once per text. A canonical list holds the primes
-// from 2 on, consecutive and ascending, each as plain number text: dividing by it is trial
-// division. For any other list, the walk only acts at lines whose value divides the number and at
-// the first line that fails (no number text, or 0); the index finds those lines by value.
-struct Factorization::Shape {
+// What dividing needs to know of a list, found once per text from what its blocks keep. A list of
+// the consecutive primes holds the primes from 2 on, ascending, each as plain number text:
+// dividing by it is trial division. Over any other list, the walk only acts at lines whose value
+// divides the number and at the first line that fails (no number text, or 0): a prime found in a
+// run of consecutive primes, or a value of the index of the other lines.
+struct Factorization::ListSummary {
     std::uint64_t version = 0;
-    bool canonical = false;
-    std::uint32_t lastPrime = 0;    // canonical: the list's last line
-    std::size_t smallPrimesIn = 0;  // canonical: how many of smallPrimes() the list holds
+    bool consecutivePrimes = false;
+    std::uint32_t lastPrime = 0;    // consecutivePrimes: the list's last line
+    std::size_t smallPrimesIn = 0;  // consecutivePrimes: how many of smallPrimes() the list holds
     int stop = 0;                   // the first line that fails, count() when none does
-    std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line), sorted
+    std::vector<PrimeRun> runs;     // before stop, in line order
+    std::vector<std::size_t> runsByPrime;    // runs by first prime
+    std::vector<std::uint32_t> highestUpTo;  // over runsByPrime: the highest last prime so far
+    std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line) of the other lines
 };
 
-namespace {
-
-// The value of plain number text: digits only, no leading zero; false for anything else.
-bool plainValue(std::string_view text, std::uint32_t& value) {
-    if (text.empty() || text.size() > 10 || text[0] == '0') {
-        return false;
+const Factorization::ListSummary& Factorization::summaryOf(const LineList& database) {
+    if (summary_ && summary_->version == database.version()) {
+        return *summary_;
     }
-    std::uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
+    auto summary = std::make_shared<ListSummary>();
+    summary->version = database.version();
+    summary->stop = database.count();
+    const PrimeRuns found = primeRunsOf(database);
+    for (const OtherLine& other : found.others) {
+        if (other.fails) {
+            summary->stop = static_cast<int>(other.line);
+            break;
         }
-        v = v * 10 + static_cast<unsigned>(c - '0');
+        summary->index.emplace_back(other.value, static_cast<std::int32_t>(other.line));
     }
-    if (v > 0x7FFFFFFFu) {
-        return false;
-    }
-    value = static_cast<std::uint32_t>(v);
-    return true;
-}
-
-// Read straight through the text, a run at a time: every line the next prime as plain number text.
-bool isCanonical(const LineList& database, std::uint32_t& lastPrime) {
-    if (database.empty() || !plainValue(database.lastLine(), lastPrime)) {
-        return false;
-    }
-    const std::vector<std::string_view> parts = database.parts();
-    std::size_t part = 0;
-    const char* at = parts[0].data();
-    const char* end = at + parts[0].size();
-    int lines = 0;
-    bool same = true;
-    forEachPrimeRun(2, lastPrime, [&](std::span<const std::uint32_t> primes) {
-        for (std::uint32_t p : primes) {
-            if (at == end) {
-                if (++part == parts.size()) {
-                    same = false;
-                    return false;
-                }
-                at = parts[part].data();
-                end = at + parts[part].size();
-            }
-            const char* digit = at;
-            std::uint64_t value = 0;
-            while (digit < end && *digit >= '0' && *digit <= '9' && digit - at <= 10) {
-                value = value * 10 + static_cast<unsigned>(*digit++ - '0');
-            }
-            const bool lastOfText = digit == end && part + 1 == parts.size();
-            const bool lineEnd = end - digit >= 2 && digit[0] == '\r' && digit[1] == '\n';
-            if (*at == '0' || value != p || !(lineEnd || lastOfText)) {
-                same = false;
-                return false;
-            }
-            at = lineEnd ? digit + 2 : digit;
-            ++lines;
-        }
-        return true;
-    });
-    return same && lines == database.count();
-}
-
-}  // namespace
-
-namespace {
-
-struct Vouched {
-    std::uint64_t version = 0;
-    std::uint32_t lastPrime = 0;
-};
-
-// The few texts vouched for last: a build, its hand-over and the factorizations after it.
-struct VouchedTexts {
-    std::mutex lock;
-    std::array<Vouched, 4> texts{};
-    std::size_t next = 0;
-};
-
-VouchedTexts& vouchedTexts() {
-    static VouchedTexts vouched;
-    return vouched;
-}
-
-}  // namespace
-
-void vouchConsecutivePrimes(const LineList& list) {
-    std::uint32_t lastPrime = 0;
-    if (!plainValue(list.lastLine(), lastPrime)) {
-        return;
-    }
-    VouchedTexts& vouched = vouchedTexts();
-    const std::lock_guard<std::mutex> held(vouched.lock);
-    vouched.texts[vouched.next] = {list.version(), lastPrime};
-    vouched.next = (vouched.next + 1) % vouched.texts.size();
-}
-
-std::uint32_t vouchedLastPrime(std::uint64_t version) {
-    VouchedTexts& vouched = vouchedTexts();
-    const std::lock_guard<std::mutex> held(vouched.lock);
-    for (const Vouched& text : vouched.texts) {
-        if (version != 0 && text.version == version) {
-            return text.lastPrime;
-        }
-    }
-    return 0;
-}
-
-const Factorization::Shape& Factorization::shapeOf(const LineList& database) {
-    if (shape_ && shape_->version == database.version()) {
-        return *shape_;
-    }
-    auto shape = std::make_shared<Shape>();
-    shape->version = database.version();
-    shape->lastPrime = vouchedLastPrime(database.version());
-    shape->canonical = shape->lastPrime != 0 || isCanonical(database, shape->lastPrime);
-    shape->stop = database.count();
-    if (shape->canonical) {
+    const auto stop = static_cast<std::size_t>(summary->stop);
+    const std::vector<PrimeRun>& runs = found.runs;
+    summary->consecutivePrimes = found.others.empty() && runs.size() == 1 &&
+                                 runs[0].firstPrime == 2 && runs[0].lines == stop;
+    if (summary->consecutivePrimes) {
+        summary->lastPrime = runs[0].lastPrime;
         const std::vector<std::uint32_t>& primes = smallPrimes().primes;
-        shape->smallPrimesIn = static_cast<std::size_t>(
-            std::upper_bound(primes.begin(), primes.end(), shape->lastPrime) - primes.begin());
+        summary->smallPrimesIn = static_cast<std::size_t>(
+            std::upper_bound(primes.begin(), primes.end(), summary->lastPrime) - primes.begin());
     } else {
-        for (int i = 0; i < database.count(); ++i) {
-            std::int32_t value = 0;
-            if (!tryReadNumber(database.line(i), value) || value == 0) {
-                shape->stop = i;
+        for (const PrimeRun& run : runs) {
+            if (run.firstLine >= stop) {
                 break;
             }
-            if (value != 1 && value != -1) {
-                shape->index.emplace_back(value, i);
-            }
+            summary->runs.push_back(run);
         }
-        std::sort(shape->index.begin(), shape->index.end());
+        std::vector<std::size_t>& byPrime = summary->runsByPrime;
+        for (std::size_t r = 0; r < summary->runs.size(); ++r) {
+            byPrime.push_back(r);
+        }
+        std::sort(byPrime.begin(), byPrime.end(), [&](std::size_t a, std::size_t b) {
+            return summary->runs[a].firstPrime < summary->runs[b].firstPrime;
+        });
+        std::uint32_t highest = 0;
+        for (std::size_t r : byPrime) {
+            highest = std::max(highest, summary->runs[r].lastPrime);
+            summary->highestUpTo.push_back(highest);
+        }
+        std::sort(summary->index.begin(), summary->index.end());
     }
-    shape_ = std::move(shape);
-    return *shape_;
+    summary_ = std::move(summary);
+    return *summary_;
 }
 
-void Factorization::divideFast(std::int32_t number, const LineList& database) {
+// Gives what the walk over every line gives: each line in turn, tried again after it divided, a
+// line 1 or -1 passed over, the first line that is no number text or 0 failing, the rest last.
+void Factorization::divide(std::int32_t number, const LineList& database) {
     if (number != 0) {
-        const Shape& shape = shapeOf(database);
-        if (shape.canonical) {
-            divideCanonical(number, shape);
+        const ListSummary& summary = summaryOf(database);
+        if (summary.consecutivePrimes) {
+            divideByTrialDivision(number, summary);
         } else {
-            divideIndexed(number, database, shape);
+            divideByIndex(number, database, summary);
         }
         return;
     }
@@ -235,12 +133,12 @@ SignedMagnitude split(std::int32_t number) {
 
 // Trial division up to the square root: the primes of the list beyond it can only divide what is
 // left when that is itself a prime of the list.
-void Factorization::divideCanonical(std::int32_t number, const Shape& shape) {
+void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary& summary) {
     const std::vector<std::uint32_t>& primes = smallPrimes().primes;
     SignedMagnitude work = split(number);
     std::size_t i = 0;
     for (;;) {
-        const std::size_t end = std::min(primesUpToRoot(work.magnitude), shape.smallPrimesIn);
+        const std::size_t end = std::min(primesUpToRoot(work.magnitude), summary.smallPrimesIn);
         i = firstDividingPrime(work.magnitude, i, end);
         if (i >= end) {
             break;
@@ -251,28 +149,33 @@ void Factorization::divideCanonical(std::int32_t number, const Shape& shape) {
             work.magnitude /= p;
         } while (work.magnitude % p == 0);
     }
-    const bool rootCovered = primesUpToRoot(work.magnitude) <= shape.smallPrimesIn;
-    if (work.magnitude > 1 && rootCovered && work.magnitude <= shape.lastPrime) {
+    const bool rootCovered = primesUpToRoot(work.magnitude) <= summary.smallPrimesIn;
+    if (work.magnitude > 1 && rootCovered && work.magnitude <= summary.lastPrime) {
         RozkladMemo.append(NumberChars(static_cast<std::int32_t>(work.magnitude)));
         work.magnitude = 1;
     }
-    Pozice = shape.stop;  // the walk ends after the last line
+    Pozice = summary.stop;  // the walk ends after the last line
     const std::int32_t left = work.value();
     if (left != 1 || RozkladMemo.empty()) {
         RozkladMemo.append(NumberChars(left));
     }
 }
 
-void Factorization::divideIndexed(std::int32_t number, const LineList& database,
-                                  const Shape& shape) {
-    // Every positive divisor of the magnitude from its prime factors.
+void Factorization::divideByIndex(std::int32_t number, const LineList& database,
+                                  const ListSummary& summary) {
+    // The distinct prime factors of the magnitude, ascending, and every positive divisor.
     SignedMagnitude whole = split(number);
+    std::vector<std::uint32_t> factors;
     std::vector<std::uint64_t> divisors{1};
     {
         const std::vector<std::uint32_t>& primes = smallPrimes().primes;
         std::uint32_t m = whole.magnitude;
         std::size_t i = 0;
-        auto multiply = [&divisors](std::uint64_t p, int times) {
+        auto multiply = [&](std::uint32_t p, int times) {
+            factors.push_back(p);
+            if (summary.index.empty()) {
+                return;
+            }
             const std::size_t before = divisors.size();
             std::uint64_t power = 1;
             for (int t = 0; t < times; ++t) {
@@ -299,7 +202,7 @@ void Factorization::divideIndexed(std::int32_t number, const LineList& database,
             multiply(m, 1);
         }
     }
-    // The lines whose value divides the number, in list order, before the first failing line.
+    // The other lines whose value divides the number, before the first failing line.
     std::vector<std::pair<std::int32_t, std::int32_t>> steps;  // (line, value)
     for (std::uint64_t divisor : divisors) {
         for (std::int64_t value :
@@ -308,28 +211,58 @@ void Factorization::divideIndexed(std::int32_t number, const LineList& database,
                 continue;
             }
             const auto key = static_cast<std::int32_t>(value);
-            auto first = std::lower_bound(shape.index.begin(), shape.index.end(),
+            auto first = std::lower_bound(summary.index.begin(), summary.index.end(),
                                           std::make_pair(key, std::int32_t{-1}));
-            for (auto it = first; it != shape.index.end() && it->first == key; ++it) {
+            for (auto it = first; it != summary.index.end() && it->first == key; ++it) {
                 steps.emplace_back(it->second, key);
             }
         }
     }
-    std::sort(steps.begin(), steps.end());
+    // The prime factors the runs hold. No other line stands inside a run, and a run's primes
+    // ascend, so a run's first line and the prime order them among the other steps.
+    const std::size_t otherSteps = steps.size();
+    for (std::uint32_t p : factors) {
+        const auto past = std::upper_bound(
+            summary.runsByPrime.begin(), summary.runsByPrime.end(), p,
+            [&](std::uint32_t value, std::size_t r) { return value < summary.runs[r].firstPrime; });
+        for (auto at = past - summary.runsByPrime.begin(); at > 0; --at) {
+            const std::size_t k = static_cast<std::size_t>(at) - 1;
+            if (summary.highestUpTo[k] < p) {
+                break;
+            }
+            const PrimeRun& run = summary.runs[summary.runsByPrime[k]];
+            if (run.lastPrime >= p) {
+                steps.emplace_back(static_cast<std::int32_t>(run.firstLine),
+                                   static_cast<std::int32_t>(p));
+            }
+        }
+    }
+    const auto fromRun = [&](std::size_t step) { return step >= otherSteps; };
+    std::vector<std::size_t> order(steps.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return steps[a] < steps[b]; });
     std::int32_t work = number;
-    for (const auto& [line, divisor] : steps) {
+    for (std::size_t k : order) {
+        const auto [line, divisor] = steps[k];
         if (work == 1 || work == -1) {
             break;
         }
         while (work % divisor == 0) {
-            RozkladMemo.append(database.line(line));
+            if (fromRun(k)) {
+                RozkladMemo.append(NumberChars(divisor));
+            } else {
+                RozkladMemo.append(database.line(line));
+            }
             work /= divisor;
         }
     }
-    Pozice = shape.stop;
-    if (shape.stop < database.count() || database.empty()) {
+    Pozice = summary.stop;
+    if (summary.stop < database.count() || database.empty()) {
         // The walk reaches this line whatever was divided before; it fails as the walk fails.
-        if (readNumber(database.line(shape.stop)) == 0) {
+        if (readNumber(database.line(summary.stop)) == 0) {
             throw Error("Division by zero");
         }
     }

@@ -18,13 +18,6 @@ using FactorCheck = std::function<Outcome(std::int32_t factor)>;
 
 inline constexpr std::string_view kNotPrimeSuffix = " není prvočíslo!";
 
-// The sieve's builds vouch for the lists they make: the consecutive primes from 2, each as plain
-// number text. A factorization over a list of a vouched text (its
-// copies share the version) skips reading the list to find that out.
-void vouchConsecutivePrimes(const LineList& list);
-// The last prime of a vouched text of this version, 0 for any other.
-std::uint32_t vouchedLastPrime(std::uint64_t version);
-
 // The main window's factorization state: the factor list and the running index.
 class Factorization {
 public:
@@ -34,29 +27,30 @@ public:
     // and result and warning stay empty.
     void run(std::string_view entry, const LineList& database, const FactorCheck& check);
 
-    // How the number is divided: by what the list's text is known to hold, or by reading every line
-    // at every step (the reference).
-    enum class Method { Fast, FullWalk };
-    Method method = Method::Fast;
-
     LineList RozkladMemo;     // the factor list
     std::int32_t Pozice = 0;  // index into the database list, then into the factor list
     std::string result;       // the text of the result field
     std::string warning;      // the caption of the red label
 
+protected:
+    // The steps around the division: clearing the state and reading the entry, then joining and
+    // checking the factors the division left in RozkladMemo.
+    std::int32_t start(std::string_view entry);
+    void finish(const FactorCheck& check);
+
 private:
-    struct Shape;
+    struct ListSummary;
 
     void divide(std::int32_t number, const LineList& database);
-    void divideFast(std::int32_t number, const LineList& database);
-    void divideCanonical(std::int32_t number, const Shape& shape);
-    void divideIndexed(std::int32_t number, const LineList& database, const Shape& shape);
-    const Shape& shapeOf(const LineList& database);
+    void divideByTrialDivision(std::int32_t number, const ListSummary& summary);
+    void divideByIndex(std::int32_t number, const LineList& database, const ListSummary& summary);
+    const ListSummary& summaryOf(const LineList& database);
 
     void joinFactors();
     void checkFactors(const FactorCheck& check);
 
-    std::shared_ptr<const Shape> shape_;  // of the list last factorized over, until it changes
+    std::shared_ptr<const ListSummary>
+        summary_;  // of the list last factorized over, until it changes
 };
 
 }  // namespace orvanta

@@ -12,14 +12,6 @@ NumberChars RemainderScan::Zbytek() const {
     return NumberChars(Delitel == -1 ? 0 : number_ % Delitel);
 }
 
-std::int32_t RemainderScan::POdmocninaLiteral() const {
-    std::int32_t a = 0;
-    do {
-        ++a;
-    } while (std::int64_t{a} * a <= number_);
-    return a;
-}
-
 void RemainderScan::writeScratch(LineList& scratch, std::int32_t number) {
     scratch.clear();
     const std::int32_t bound = divisorBound(number);
@@ -28,29 +20,6 @@ void RemainderScan::writeScratch(LineList& scratch, std::int32_t number) {
         scratch.append(NumberChars(number % divisor));
     }
     scratch.remove(0);  // the remainder by 1
-}
-
-Outcome RemainderScan::runLiteral() {
-    unwritten_.reset();
-    scratch_.clear();
-    const std::int32_t bound = POdmocnina();
-    scratch_.reserve(static_cast<std::size_t>(bound) * 12, static_cast<std::size_t>(bound));
-    Delitel = 1;
-    // All remainders are written before any is looked at; a zero found early stops nothing.
-    for (std::int32_t k = 0; k < bound; ++k) {
-        scratch_.append(Zbytek());
-        ++Delitel;
-    }
-    scratch_.remove(0);  // the remainder by 1
-    if (scratch_.empty()) {
-        return Outcome::Undetermined;
-    }
-    for (int i = 0; i < scratch_.count(); ++i) {
-        if (scratch_.line(i) == "0") {
-            return Outcome::Composite;
-        }
-    }
-    return Outcome::Prime;
 }
 
 // A remainder 0 among the divisors 2 .. bound means a divisor up to the square root, or (for 2

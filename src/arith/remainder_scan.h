@@ -23,17 +23,13 @@ public:
     RemainderScan(const RemainderScan&) = delete;
     RemainderScan& operator=(const RemainderScan&) = delete;
 
-    // Gives the outcome of runLiteral and leaves the same state; the scratch list is written only
-    // when someone reads it.
+    // Gives the outcome of writing every remainder into the scratch list and scanning it for "0",
+    // and leaves the same state; the scratch list is written only when someone reads it.
     Outcome run();
-    // Writes every remainder into the scratch list and scans it: the reference for run.
-    Outcome runLiteral();
 
     // The smallest a, counting from 1, whose square exceeds the number; 1 for every number below 1.
     // The square is taken in 64 bits, so numbers up to the 32-bit maximum get a bound too.
     std::int32_t POdmocnina() const { return divisorBound(number_); }
-    // The same by counting up, as the bound was first defined.
-    std::int32_t POdmocninaLiteral() const;
 
     // The number's remainder by the current divisor, as number text; a divisor 0 fails as integer
     // division does.

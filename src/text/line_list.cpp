@@ -13,11 +13,8 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text/error.h"
+#include "text/line_ends.h"
 
 namespace orvanta {
 
@@ -33,60 +30,6 @@ std::uint64_t nextVersion() {
 
 bool hasLineEnd(std::string_view text) {
     return text.find(kLineEnd) != std::string_view::npos;
-}
-
-struct LineEndCount {
-    std::size_t pairs = 0;  // CR LF
-    std::size_t lone = 0;   // every other CR or LF
-};
-
-// One pass at memory speed, sixteen characters at a time where the processor allows. The matches
-// are summed in byte lanes (a compare gives -1 per match), which needs nothing past SSE2.
-LineEndCount countLineEnds(std::string_view text) {
-    const char* bytes = text.data();
-    const std::size_t size = text.size();
-    std::size_t cr = 0;
-    std::size_t lf = 0;
-    std::size_t pairs = 0;
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i crs = _mm_set1_epi8('\r');
-    const __m128i lfs = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    auto total = [&](__m128i lanes) {
-        const __m128i sums = _mm_sad_epu8(lanes, zero);
-        return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-    };
-    // A pair is an LF whose byte before is a CR, so the first block starts one byte in.
-    if (size > 0) {
-        cr += bytes[0] == '\r';
-        lf += bytes[0] == '\n';
-        k = 1;
-    }
-    while (k + 16 <= size) {
-        __m128i crLanes = zero;
-        __m128i lfLanes = zero;
-        __m128i pairLanes = zero;
-        for (int round = 0; round < 255 && k + 16 <= size; ++round, k += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1));
-            const __m128i isLf = _mm_cmpeq_epi8(block, lfs);
-            crLanes = _mm_sub_epi8(crLanes, _mm_cmpeq_epi8(block, crs));
-            lfLanes = _mm_sub_epi8(lfLanes, isLf);
-            pairLanes = _mm_sub_epi8(pairLanes, _mm_and_si128(isLf, _mm_cmpeq_epi8(before, crs)));
-        }
-        cr += total(crLanes);
-        lf += total(lfLanes);
-        pairs += total(pairLanes);
-    }
-#endif
-    for (; k < size; ++k) {
-        cr += bytes[k] == '\r';
-        lf += bytes[k] == '\n';
-        pairs += bytes[k] == '\n' && k > 0 && bytes[k - 1] == '\r';
-    }
-    return {pairs, cr + lf - 2 * pairs};
 }
 
 // Turns every lone CR or LF into CR LF where it stands, working from the end.
@@ -160,25 +103,7 @@ std::vector<std::uint32_t> lineStarts(std::string_view text, std::size_t lineEnd
     starts.reserve(lineEnds + 1);
     preferLargePages(starts.data(), starts.capacity() * sizeof(std::uint32_t));
     starts.push_back(0);
-    const char* bytes = text.data();
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; k + 16 <= size; k += 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-        while (mask != 0) {
-            starts.push_back(
-                static_cast<std::uint32_t>(k + static_cast<unsigned>(__builtin_ctz(mask)) + 1));
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; k < size; ++k) {
-        if (bytes[k] == '\n') {
-            starts.push_back(static_cast<std::uint32_t>(k + 1));
-        }
-    }
+    findLineFeeds(text, starts);
     if (starts.back() == size) {
         starts.pop_back();
     }
@@ -369,11 +294,42 @@ void LineList::reindexFrom(std::size_t p) {
     }
 }
 
-LineList::Block& LineList::ownTail() {
+std::vector<LineList::NotedPiece> LineList::notedPieces() const {
+    std::vector<NotedPiece> noted;
+    noted.reserve(text_.pieces.size());
+    for (std::size_t p = 0; p < text_.pieces.size(); ++p) {
+        const Piece& piece = text_.pieces[p];
+        const Block& block = *piece.block;
+        NotedPiece n;
+        if (const std::shared_ptr<const KeptNote> kept = block.note.load();
+            kept && kept->lines == block.starts.size() && kept->bytes == block.text.size()) {
+            n.note = kept->note;
+        }
+        n.first = piece.first;
+        n.lines = piece.lines;
+        n.blockLines = block.starts.size();
+        n.line = text_.lineBefore[p];
+        noted.push_back(std::move(n));
+    }
+    return noted;
+}
+
+std::string_view LineList::blockLineOf(std::size_t p, std::size_t line) const {
+    return blockLine(text_.pieces[p], line);
+}
+
+void LineList::keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) const {
+    const Block& block = *text_.pieces[p].block;
+    block.note.store(std::make_shared<const KeptNote>(
+        KeptNote{std::move(note), block.starts.size(), block.text.size()}));
+}
+
+LineList::Block& LineList::writableLastBlock() {
     std::vector<Piece>& pieces = text_.pieces;
     if (!pieces.empty()) {
         const Piece& last = pieces.back();
         if (last.block.use_count() == 1 && last.first + last.lines == last.block->starts.size()) {
+            last.block->note.store(nullptr);
             return *last.block;
         }
     }
@@ -397,7 +353,7 @@ LineList::Block& LineList::ownTail() {
     return *pieces.back().block;
 }
 
-void LineList::tailGrew(std::size_t lines) {
+void LineList::extendLastPiece(std::size_t lines) {
     text_.pieces.back().lines += static_cast<std::uint32_t>(lines);
     reindexFrom(text_.pieces.size() - 1);
 }
@@ -417,7 +373,7 @@ void LineList::append(std::string_view line) {
         }
     }
     const bool open = !empty() && !endsWithLineEnd();
-    Block& block = ownTail();
+    Block& block = writableLastBlock();
     const std::size_t linesBefore = block.starts.size();
     std::size_t from = block.text.size();
     if (open) {
@@ -435,7 +391,7 @@ void LineList::append(std::string_view line) {
             block.starts.push_back(static_cast<std::uint32_t>(from));
         }
     }
-    tailGrew(block.starts.size() - linesBefore);
+    extendLastPiece(block.starts.size() - linesBefore);
     changed();
     verify();
     notify();
@@ -499,7 +455,7 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
         return 0;
     }
     const bool open = !empty() && !endsWithLineEnd();
-    Block& block = ownTail();
+    Block& block = writableLastBlock();
     const std::size_t before = block.text.size();
     std::size_t bytes = 0;
     for (std::size_t k = 0; k < fitting; ++k) {
@@ -529,7 +485,7 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
             *out++ = '\n';
         }
     }
-    tailGrew(fitting);
+    extendLastPiece(fitting);
     changed();
     verify();
     notify();
@@ -614,12 +570,12 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
     fresh += slice(offset + length, regionEnd - offset - length);
     std::vector<Piece>& pieces = text_.pieces;
     if (first >= count()) {  // only added at the end
-        Block& block = ownTail();
+        Block& block = writableLastBlock();
         const std::size_t linesBefore = block.starts.size();
         const std::size_t from = block.text.size();
         block.text += fresh;
         indexLines(block.text, from, block.starts);
-        tailGrew(block.starts.size() - linesBefore);
+        extendLastPiece(block.starts.size() - linesBefore);
         return;
     }
     const Place left = placeOf(static_cast<std::size_t>(first));
@@ -631,6 +587,7 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
         pieceEnd < block.starts.size()) {
         // Lines past the piece belonged to a list that has let the block go. They go now: an edit
         // in place would leave their starts behind, and the piece's last line would run up to them.
+        block.note.store(nullptr);
         block.text.resize(block.starts[pieceEnd]);
         block.starts.resize(pieceEnd);
     }
@@ -641,6 +598,7 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
                          (block.text.size() <= smallBlock_ || localEnd == block.text.size());
     if (inPlace) {
         // Small, or the end of its block: the bytes after the lines are few to move.
+        block.note.store(nullptr);
         const auto delta = static_cast<std::int64_t>(fresh.size()) -
                            static_cast<std::int64_t>(localEnd - localStart);
         std::vector<std::uint32_t> later(block.starts.begin() + right.line + 1, block.starts.end());
@@ -733,6 +691,7 @@ void LineList::clear() {
     // cleared and filled again for every number.
     std::vector<Piece>& pieces = text_.pieces;
     if (pieces.size() == 1 && pieces[0].block.use_count() == 1) {
+        pieces[0].block->note.store(nullptr);
         pieces[0].block->text.clear();
         pieces[0].block->starts.clear();
         pieces[0].first = 0;
@@ -759,8 +718,8 @@ void LineList::assign(const LineList& other) {
     // Every line but the last is shared with its line end; the last gains one if it fits.
     const bool lastFits = size() + kLineEnd.size() <= kCapacity;
     if (lastFits) {
-        ownTail().text += kLineEnd;
-        tailGrew(0);
+        writableLastBlock().text += kLineEnd;
+        extendLastPiece(0);
     } else {
         Piece& last = text_.pieces.back();
         if (--last.lines == 0) {
@@ -779,7 +738,7 @@ void LineList::assign(const LineList& other) {
 }
 
 void LineList::reserve(std::size_t characters, std::size_t lines) {
-    Block& block = ownTail();
+    Block& block = writableLastBlock();
     growTo(block.text, block.text.size() + characters);
     growTo(block.starts, block.starts.size() + lines);
     verify();

@@ -7,6 +7,7 @@
 // share blocks: a block is changed in place only while one piece of one list holds it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,14 @@
 #include <vector>
 
 namespace orvanta {
+
+// What a reader has found out about the lines of one block of a list's text. The block keeps it
+// for as long as its lines stay as they are, through copies and edits elsewhere in the text, so
+// the reader need only read again the lines that an edit made.
+class BlockNote {
+public:
+    virtual ~BlockNote() = default;
+};
 
 class LineList {
 public:
@@ -110,6 +119,21 @@ public:
     // Pieces in the list; a measure of how scattered its edits have left it.
     std::size_t pieceCount() const { return text_.pieces.size(); }
 
+    // A piece as a reader of notes sees it: lines [first, first + lines) of a block that holds
+    // blockLines lines, from line `line` of the list on, and the note the block keeps, if any.
+    struct NotedPiece {
+        std::shared_ptr<const BlockNote> note;
+        std::size_t first = 0;
+        std::size_t lines = 0;
+        std::size_t blockLines = 0;
+        std::size_t line = 0;
+    };
+    std::vector<NotedPiece> notedPieces() const;
+    // The text of line `line` of piece p's block, for every line the block holds.
+    std::string_view blockLineOf(std::size_t p, std::size_t line) const;
+    // Gives the block of piece p a note about all its lines as they are now.
+    void keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) const;
+
     // Throws std::logic_error naming the first broken rule of the list's structure: the counts
     // and sizes summed per piece, every piece but the last ending with a line end, no piece reading
     // a line it no longer holds, version 0 only for the empty text. The checked builds
@@ -122,9 +146,18 @@ public:
     static std::size_t setSmallBlock(std::size_t bytes);
 
 private:
+    // A note with the size of the block it was taken for: a block that has grown or shrunk since
+    // has no note. An edit in place that keeps the size drops the note.
+    struct KeptNote {
+        std::shared_ptr<const BlockNote> note;
+        std::size_t lines;
+        std::size_t bytes;
+    };
     struct Block {
         std::string text;
         std::vector<std::uint32_t> starts;  // where each of its lines begins in `text`
+        // Lists that share the block read it on more than one thread.
+        mutable std::atomic<std::shared_ptr<const KeptNote>> note;
     };
     // Lines [first, first + lines) of a block. Every piece but the last ends with CR LF.
     struct Piece {
@@ -152,8 +185,9 @@ private:
     // Counts and sizes again from piece p on.
     void reindexFrom(std::size_t p);
     // The last piece made the whole rest of a block only this list holds, for writing at the end.
-    Block& ownTail();
-    void tailGrew(std::size_t lines);
+    Block& writableLastBlock();
+    // Takes `lines` more lines of the last block, written at its end, into the last piece.
+    void extendLastPiece(std::size_t lines);
     void replaceLines(int first, int last, std::size_t offset, std::size_t length,
                       std::string_view replacement);
     void mergeSmallAround(std::size_t p);
@@ -173,6 +207,18 @@ private:
 
     Text text_;
     std::function<void()> onChange_;
+};
+
+// LineList::setSmallBlock for as long as this lives.
+class SmallBlocks {
+public:
+    explicit SmallBlocks(std::size_t bytes) : before_(LineList::setSmallBlock(bytes)) {}
+    ~SmallBlocks() { LineList::setSmallBlock(before_); }
+    SmallBlocks(const SmallBlocks&) = delete;
+    SmallBlocks& operator=(const SmallBlocks&) = delete;
+
+private:
+    std::size_t before_;
 };
 
 // An empty text with room for `capacity` characters, on large pages where the system has them: a

@@ -7,8 +7,10 @@
 #include <random>
 #include <thread>
 
+#include "arith/prime_runs.h"
 #include "arith/primes.h"
 #include "primes.h"
+#include "reference.h"
 #include "text/error.h"
 #include "text/number_text.h"
 
@@ -199,12 +201,10 @@ void PrintTo(const ClickResult& r, std::ostream* out) {
 }
 
 // A database window's list and builder, testing candidates one way.
+template <class Builder>
 class BuildSide {
 public:
-    explicit BuildSide(DatabaseBuilder::Method method, std::string_view text = "")
-        : database(text) {
-        builder.method = method;
-    }
+    explicit BuildSide(std::string_view text = "") : database(text) {}
 
     // "Rozšířit" sets Kandidat from the last line first; a line that is no number stops there.
     ClickResult extend(const std::string& bound) {
@@ -244,14 +244,17 @@ public:
     LineList database;
     RecordingView view;
     std::uint32_t now = 1000;
-    DatabaseBuilder builder{database, [this] { return now += 250; }, ","};
+    Builder builder{database, [this] { return now += 250; }, ","};
 };
+
+using SieveSide = BuildSide<DatabaseBuilder>;
+using RemainderScanSide = BuildSide<reference::RemainderScanBuilder>;
 
 // Every bound from -2 to 20,000: the sieve's build against the remainder scan's. The reference
 // grows by one candidate per bound, each tested by the remainder scan as an extension would.
 TEST(SieveBuild, GivesTheRemainderScansListForEveryBoundTo20000) {
-    BuildSide literal(DatabaseBuilder::Method::RemainderScan);
-    BuildSide fast(DatabaseBuilder::Method::Sieve);
+    RemainderScanSide literal;
+    SieveSide fast;
     for (int bound = -2; bound <= 20000; ++bound) {
         const std::string text = std::to_string(bound);
         ClickResult expected;
@@ -282,8 +285,8 @@ struct ExtensionCase {
 class ExtendsFromAnyLastLine : public testing::TestWithParam<ExtensionCase> {};
 
 TEST_P(ExtendsFromAnyLastLine, AsTheRemainderScanDoes) {
-    BuildSide literal(DatabaseBuilder::Method::RemainderScan, GetParam().list);
-    BuildSide fast(DatabaseBuilder::Method::Sieve, GetParam().list);
+    RemainderScanSide literal(GetParam().list);
+    SieveSide fast(GetParam().list);
     EXPECT_EQ(fast.extend(GetParam().bound), literal.extend(GetParam().bound));
 }
 
@@ -327,7 +330,7 @@ TEST(SieveBuild, ExtendsToRandomBoundsUpToTheLargestAgainstTrialDivision) {
         windows.emplace_back(bound - 1 - random() % 3000, bound);
     }
     for (auto [start, bound] : windows) {
-        BuildSide fast(DatabaseBuilder::Method::Sieve, std::to_string(start) + "\r\n");
+        SieveSide fast(std::to_string(start) + "\r\n");
         ClickResult got = fast.extend(std::to_string(bound));
         std::string expected;
         for (std::int64_t n = start + 1; n <= bound; ++n) {
@@ -345,12 +348,12 @@ TEST(SieveBuild, BuildsToLargerBoundsAgainstASieve) {
     std::mt19937 random(7);
     for (int bound : {20011, 262143, 524288, 524289, 1048575 + static_cast<int>(random() % 1000000),
                       static_cast<int>(random() % 3000000)}) {
-        BuildSide fast(DatabaseBuilder::Method::Sieve);
+        SieveSide fast;
         fast.builder.Kandidat = 2;
         ClickResult got = fast.click(std::to_string(bound), false);
         ASSERT_EQ(got.text, linesUpTo(bound)) << bound;
     }
-    BuildSide fast(DatabaseBuilder::Method::Sieve);
+    SieveSide fast;
     fast.builder.Kandidat = 2;
     fast.click("10000000", false);
     EXPECT_EQ(fast.database.count(), 664579);
@@ -397,7 +400,7 @@ TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
         }
         return text;
     };
-    BuildSide built(DatabaseBuilder::Method::Sieve);
+    SieveSide built;
     built.builder.Kandidat = 2;
     ClickResult whole = built.click(std::to_string(bound), false);
     EXPECT_EQ(whole.end, "sound");
@@ -411,7 +414,7 @@ TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
         const int start = primes[random() % 2000];
         const int to = start + (1 << 24) + static_cast<int>(random() % 16000000);
         for (const char* end : {"\r\n", ""}) {
-            BuildSide extended(DatabaseBuilder::Method::Sieve, std::to_string(start) + end);
+            SieveSide extended(std::to_string(start) + end);
             ClickResult got = extended.extend(std::to_string(to));
             const std::string added = linesBetween(start, to);
             ASSERT_EQ(firstDifference(got.extension, added), std::string::npos)
@@ -424,35 +427,37 @@ TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
     }
 }
 
-// A sieve's build vouches for its list, and an extension of a vouched list from its last prime
-// for the result; a change, or a list from elsewhere, is vouched for by nobody.
-TEST(SieveBuild, VouchesForTheConsecutivePrimesItMakes) {
-    BuildSide built(DatabaseBuilder::Method::Sieve);
+// A sieve's build notes its list as the consecutive primes, and an extension of such a list from
+// its last prime the result; a change, or a list from elsewhere, carries no such note until read.
+TEST(SieveBuild, NotesTheConsecutivePrimesItMakes) {
+    SieveSide built;
     built.builder.Kandidat = 2;
     built.click("1000", false);
-    EXPECT_EQ(vouchedLastPrime(built.database.version()), 997u);
+    EXPECT_TRUE(notedAsConsecutivePrimes(built.database, 997));
     const LineList copy = built.database;
-    EXPECT_EQ(vouchedLastPrime(copy.version()), 997u);
+    EXPECT_TRUE(notedAsConsecutivePrimes(copy, 997));
 
     EXPECT_EQ(built.extend("2000").end, "sound");
-    EXPECT_EQ(vouchedLastPrime(built.database.version()), 1999u);
+    EXPECT_TRUE(notedAsConsecutivePrimes(built.database, 1999));
+    EXPECT_TRUE(notedAsConsecutivePrimes(copy, 997));
     built.database.replace(0, "02");
-    EXPECT_EQ(vouchedLastPrime(built.database.version()), 0u);
+    EXPECT_FALSE(notedAsConsecutivePrimes(built.database, 1999));
 
-    BuildSide loaded(DatabaseBuilder::Method::Sieve, linesUpTo(1000));
+    SieveSide loaded(linesUpTo(1000));
     EXPECT_EQ(loaded.extend("2000").end, "sound");
-    EXPECT_EQ(vouchedLastPrime(loaded.database.version()), 0u);
+    EXPECT_FALSE(notedAsConsecutivePrimes(loaded.database, 1999));
 
-    // The same factors by trial division over the vouched list as by the walk over every line.
-    for (const char* number : {"999999999", "1998", "3994009", "997"}) {
-        std::string results[2];
-        for (auto method : {Factorization::Method::Fast, Factorization::Method::FullWalk}) {
-            Factorization factorization;
-            factorization.method = method;
-            factorization.run(number, copy, [](std::int32_t) { return Outcome::Prime; });
-            results[method == Factorization::Method::Fast ? 0 : 1] = factorization.result;
+    // The same factors by trial division over the noted lists as by the walk over every line.
+    const std::vector<const LineList*> lists = {&copy, &built.database, &loaded.database};
+    for (const LineList* list : lists) {
+        for (const char* number : {"999999999", "1998", "3994009", "997", "-4"}) {
+            const auto prime = [](std::int32_t) { return Outcome::Prime; };
+            Factorization fast;
+            fast.run(number, *list, prime);
+            reference::FullWalkFactorization walk;
+            walk.run(number, *list, prime);
+            EXPECT_EQ(fast.result, walk.result) << number;
         }
-        EXPECT_EQ(results[0], results[1]) << number;
     }
 }
 

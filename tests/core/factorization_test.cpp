@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <random>
 
 #include "primes.h"
+#include "reference.h"
 #include "text/error.h"
 
 namespace orvanta {
@@ -142,10 +144,9 @@ void PrintTo(const RunResult& r, std::ostream* out) {
     *out << r.end << " | " << r.result << " | " << r.warning << " | Pozice " << r.pozice;
 }
 
+template <class Way>
 class FactorSide {
 public:
-    explicit FactorSide(Factorization::Method method) { factorization.method = method; }
-
     RunResult run(const std::string& entry, const LineList& database) {
         RunResult r;
         try {
@@ -168,7 +169,7 @@ public:
 private:
     std::int32_t Cislo = 0;
     RemainderScan otestuj{Cislo};
-    Factorization factorization;
+    Way factorization;
 };
 
 std::vector<std::string> entriesToTry(int upTo, int randomOnes) {
@@ -202,8 +203,8 @@ LineList inPieces(const LineList& shared, int i, const char* text) {
     return list;
 }
 
-// The fast paths against the walk over every line, over canonical lists and hand-edited ones,
-// among them lists where stopping early or stopping at the square root would differ.
+// The fast paths against the walk over every line, over the plain consecutive primes and lists
+// edited by hand, among them lists where stopping early or at the square root would differ.
 TEST(FastFactorization, GivesWhatTheFullWalkGives) {
     const LineList large = primeList(100000);
     const std::vector<std::pair<const char*, LineList>> lists = {
@@ -232,11 +233,12 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
         {"a wrong prime in the middle piece", inPieces(large, 5000, "48611")},
         {"a composite in the middle piece", inPieces(large, 5000, "48621")},
     };
-    ASSERT_EQ(lists[lists.size() - 3].second.text(), large.text());  // canonical, in pieces
+    ASSERT_EQ(lists[lists.size() - 3].second.text(),
+              large.text());  // the consecutive primes, in pieces
     ASSERT_GE(lists[lists.size() - 3].second.pieceCount(), 2u);
     const std::vector<std::string> entries = entriesToTry(2000, 200);
-    FactorSide fast(Factorization::Method::Fast);
-    FactorSide walk(Factorization::Method::FullWalk);
+    FactorSide<Factorization> fast;
+    FactorSide<reference::FullWalkFactorization> walk;
     for (const auto& [name, list] : lists) {
         for (const std::string& entry : entries) {
             ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << name << ", entry " << entry;
@@ -247,8 +249,68 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
     }
 }
 
+// A list read once and then edited, extended or pasted into, as a person does it: its untouched
+// lines lie in the pieces read before, the new ones in pieces of their own.
+LineList readThenEdited(const LineList& list, const std::function<void(LineList&)>& edit) {
+    LineList edited = list;
+    Factorization first;
+    first.run("12", edited, [](std::int32_t) { return Outcome::Prime; });
+    edit(edited);
+    return edited;
+}
+
+TEST(FastFactorization, GivesWhatTheFullWalkGivesAfterEdits) {
+    const LineList large = primeList(100000);
+    std::mt19937 random(17);
+    const std::vector<std::pair<const char*, std::function<void(LineList&)>>> edits = {
+        {"first line 2 made 23", [](LineList& l) { l.replace(0, "23"); }},
+        {"a prime made another", [](LineList& l) { l.replace(4000, "37"); }},
+        {"a prime made composite", [](LineList& l) { l.replace(2000, "17391"); }},
+        {"a line removed", [](LineList& l) { l.remove(3); }},
+        {"a line inserted", [](LineList& l) { l.replaceText(l.lineStart(7), 0, "19\r\n"); }},
+        {"a 1 and a -1",
+         [](LineList& l) {
+             l.replace(10, "1");
+             l.replace(20, "-1");
+         }},
+        {"a failing line", [](LineList& l) { l.replace(5000, "x"); }},
+        {"the same text typed again", [](LineList& l) { l.replace(100, "547"); }},
+        {"extended",
+         [](LineList& l) {
+             for (int p : testing_support::primesUpTo(100400)) {
+                 if (p > 100000) {
+                     l.append(std::to_string(p));
+                 }
+             }
+         }},
+        {"pasted into itself",
+         [](LineList& l) {
+             const std::string copy = l.slice(0, l.lineStart(300));
+             l.replaceText(l.lineStart(5000), 0, copy);
+         }},
+        {"pasted at the end", [](LineList& l) { l.replaceText(l.size(), 0, l.slice(0, 600)); }},
+        {"scattered edits",
+         [&random](LineList& l) {
+             for (int k = 0; k < 60; ++k) {
+                 const int line = static_cast<int>(random() % static_cast<unsigned>(l.count()));
+                 l.replace(line, std::to_string(random() % 3 == 0 ? random() % 200000 : 2 + 2 * k));
+             }
+         }},
+    };
+    const std::vector<std::string> entries = entriesToTry(300, 300);
+    FactorSide<Factorization> fast;
+    FactorSide<reference::FullWalkFactorization> walk;
+    for (const auto& [name, edit] : edits) {
+        const LineList list = readThenEdited(large, edit);
+        ASSERT_GE(list.pieceCount(), 1u);
+        for (const std::string& entry : entries) {
+            ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << name << ", entry " << entry;
+        }
+    }
+}
+
 TEST(FastFactorization, ReadsTheListAgainAfterItChanges) {
-    FactorSide fast(Factorization::Method::Fast);
+    FactorSide<Factorization> fast;
     LineList list = primeList(100);
     EXPECT_EQ(fast.run("20", list).result, "2*2*5");
     list.replace(0, "10");

@@ -4,43 +4,48 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <string>
 
 #include "fuzz_targets.h"
 
 namespace orvanta {
 namespace {
 
-void replay(const char* corpus, int (*target)(const std::uint8_t*, std::size_t)) {
+struct Corpus {
+    const char* folder;
+    int (*target)(const std::uint8_t*, std::size_t);
+};
+
+void PrintTo(const Corpus& corpus, std::ostream* out) {
+    *out << corpus.folder;
+}
+
+class FuzzCorpus : public testing::TestWithParam<Corpus> {};
+
+TEST_P(FuzzCorpus, ReplaysEveryKeptInput) {
     int replayed = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(ORVANTA_FUZZ_CORPUS) / corpus)) {
+    const auto folder = std::filesystem::path(ORVANTA_FUZZ_CORPUS) / GetParam().folder;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::string bytes(std::istreambuf_iterator<char>(in), {});
         SCOPED_TRACE(entry.path().string());
-        target(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        GetParam().target(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
 }
 
-TEST(FuzzCorpus, NumberText) {
-    replay("number_text", fuzz::numberTextTarget);
-}
-TEST(FuzzCorpus, LineFile) {
-    replay("line_file", fuzz::lineFileTarget);
-}
-TEST(FuzzCorpus, Settings) {
-    replay("settings", fuzz::settingsTarget);
-}
-TEST(FuzzCorpus, LineList) {
-    replay("line_list", fuzz::lineListTarget);
-}
-TEST(FuzzCorpus, Factorization) {
-    replay("factorization", fuzz::factorizationTarget);
-}
-TEST(FuzzCorpus, Building) {
-    replay("building", fuzz::buildingTarget);
-}
+INSTANTIATE_TEST_SUITE_P(, FuzzCorpus,
+                         testing::Values(Corpus{"number_text", fuzz::numberTextTarget},
+                                         Corpus{"line_file", fuzz::lineFileTarget},
+                                         Corpus{"settings", fuzz::settingsTarget},
+                                         Corpus{"line_list", fuzz::lineListTarget},
+                                         Corpus{"factorization", fuzz::factorizationTarget},
+                                         Corpus{"building", fuzz::buildingTarget}),
+                         [](const testing::TestParamInfo<Corpus>& info) {
+                             return std::string(info.param.folder);
+                         });
 
 }  // namespace
 }  // namespace orvanta

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace orvanta {
 namespace {
 
@@ -319,18 +324,6 @@ TEST(LineList, LoneLineEndsBecomeCrLfInLongTexts) {
     }
 }
 
-// The list's small-block size, changed for as long as this lives.
-class SmallBlocks {
-public:
-    explicit SmallBlocks(std::size_t bytes) : before_(LineList::setSmallBlock(bytes)) {}
-    ~SmallBlocks() { LineList::setSmallBlock(before_); }
-    SmallBlocks(const SmallBlocks&) = delete;
-    SmallBlocks& operator=(const SmallBlocks&) = delete;
-
-private:
-    std::size_t before_;
-};
-
 struct EditRun {
     std::size_t smallBlock;
     int lines;
@@ -425,15 +418,55 @@ TEST(LineList, TypingInOnePlaceDoesNotScatterTheText) {
     EXPECT_EQ(list.line(list.count() - 1), "99999");
 }
 
+#if defined(__linux__)
+// The list's text made unreadable around one line, for as long as this lives: a read that strays
+// into the other lines ends the test with a fault.
+class OnlyReadable {
+public:
+    OnlyReadable(std::string_view text, std::string_view line) {
+        const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+        const auto end = begin + text.size();
+        const auto lineBegin = reinterpret_cast<std::uintptr_t>(line.data());
+        const auto lineEnd = lineBegin + line.size();
+        guard((begin + pageSize - 1) / pageSize * pageSize, lineBegin / pageSize * pageSize);
+        guard((lineEnd + pageSize - 1) / pageSize * pageSize, end / pageSize * pageSize);
+    }
+    ~OnlyReadable() {
+        for (const auto& [from, to] : guarded_) {
+            ::mprotect(reinterpret_cast<void*>(from), to - from, PROT_READ | PROT_WRITE);
+        }
+    }
+    OnlyReadable(const OnlyReadable&) = delete;
+    OnlyReadable& operator=(const OnlyReadable&) = delete;
+
+private:
+    void guard(std::uintptr_t from, std::uintptr_t to) {
+        if (from < to && ::mprotect(reinterpret_cast<void*>(from), to - from, PROT_NONE) == 0) {
+            guarded_.emplace_back(from, to);
+        }
+    }
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> guarded_;
+};
+
+// Reading a line touches that line's text alone, wherever it stands among a million: the rest of
+// the text is unreadable while it is read.
 TEST(LineList, ReadingALineDoesNotScanAMillionLines) {
     LineList list;
     for (int i = 0; i < 1000000; ++i) {
         list.append(std::to_string(i));
     }
-    EXPECT_EQ(list.count(), 1000000);
-    EXPECT_EQ(list.line(999999), "999999");
-    EXPECT_EQ(list.line(123456), "123456");
+    ASSERT_EQ(list.count(), 1000000);
+    ASSERT_EQ(list.parts().size(), 1u);
+    const std::string_view text = list.parts()[0];
+    for (int i : {0, 1, 123456, 500000, 999998, 999999}) {
+        const std::string expected = std::to_string(i);
+        const std::string_view line = text.substr(list.lineStart(i), expected.size());
+        const OnlyReadable readable(text, line);
+        EXPECT_EQ(list.line(i), expected);
+    }
 }
+#endif
 
 }  // namespace
 }  // namespace orvanta

@@ -1,4 +1,5 @@
 #include "arith/remainder_scan.h"
+#include "reference.h"
 #include "text/error.h"
 
 #include <gtest/gtest.h>
@@ -104,13 +105,13 @@ TEST(RemainderScan, RunGivesWhatTheLiteralScanGives) {
     std::int32_t fastNumber = 0;
     std::int32_t literalNumber = 0;
     RemainderScan fast(fastNumber);
-    RemainderScan literal(literalNumber);
+    reference::RemainderScanLiteral literal(literalNumber);
     for (std::int32_t n : numbers) {
         fastNumber = literalNumber = n;
         SCOPED_TRACE(n);
-        ASSERT_EQ(fast.run(), literal.runLiteral());
+        ASSERT_EQ(fast.run(), literal.run());
         ASSERT_EQ(fast.Delitel, literal.Delitel);
-        ASSERT_EQ(fast.POdmocnina(), literal.POdmocninaLiteral());
+        ASSERT_EQ(fast.POdmocnina(), literal.POdmocnina());
         if (n < 2000 || n > 2000000000) {
             ASSERT_EQ(fast.VypisMemo().text(), literal.VypisMemo().text());
         }

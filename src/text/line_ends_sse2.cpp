@@ -1,0 +1,72 @@
+#include "text/line_ends.h"
+
+#if defined(ORVANTA_LINE_ENDS_SSE2)
+#include <emmintrin.h>
+
+namespace orvanta::line_ends {
+
+namespace {
+
+// The sum of a vector's sixteen byte lanes.
+std::size_t laneSum(__m128i lanes) {
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+}
+
+}  // namespace
+
+// The matches are summed in byte lanes (a compare gives -1 per match), emptied before they could
+// overflow, which needs nothing past SSE2.
+LineEndCount countSse2(std::string_view text) {
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    Tally tally;
+    if (size == 0) {
+        return tally.count();
+    }
+    // A pair is an LF whose byte before is a CR, so the first block starts one byte in.
+    tallyPortable(text.substr(0, 1), 0, tally);
+    std::size_t k = 1;
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    while (k + 16 <= size) {
+        __m128i crLanes = _mm_setzero_si128();
+        __m128i lfLanes = _mm_setzero_si128();
+        __m128i pairLanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && k + 16 <= size; ++round, k += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1));
+            const __m128i isLf = _mm_cmpeq_epi8(block, lfs);
+            crLanes = _mm_sub_epi8(crLanes, _mm_cmpeq_epi8(block, crs));
+            lfLanes = _mm_sub_epi8(lfLanes, isLf);
+            pairLanes = _mm_sub_epi8(pairLanes, _mm_and_si128(isLf, _mm_cmpeq_epi8(before, crs)));
+        }
+        tally.cr += laneSum(crLanes);
+        tally.lf += laneSum(lfLanes);
+        tally.pairs += laneSum(pairLanes);
+    }
+    tallyPortable(text, k, tally);
+    return tally.count();
+}
+
+void findLineFeedsSse2(std::string_view text, std::size_t from,
+                       std::vector<std::uint32_t>& starts) {
+    const char* bytes = text.data();
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::size_t k = from;
+    for (; k + 16 <= text.size(); k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        while (mask != 0) {
+            starts.push_back(
+                static_cast<std::uint32_t>(k + static_cast<unsigned>(__builtin_ctz(mask)) + 1));
+            mask &= mask - 1;
+        }
+    }
+    findLineFeedsPortable(text, k, starts);
+}
+
+}  // namespace orvanta::line_ends
+
+#endif

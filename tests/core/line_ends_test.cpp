@@ -1,0 +1,100 @@
+#include "text/line_ends.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace orvanta {
+
+void PrintTo(const LineEndCount& count, std::ostream* out) {
+    *out << count.pairs << " pairs, " << count.lone << " lone";
+}
+
+namespace {
+
+struct Kernels {
+    const char* name;
+    LineEndCount (*count)(std::string_view);
+    void (*findLineFeeds)(std::string_view, std::size_t, std::vector<std::uint32_t>&);
+};
+
+const std::vector<Kernels>& kernels() {
+    static const std::vector<Kernels> all = {
+        {"portable", line_ends::countPortable, line_ends::findLineFeedsPortable},
+#if defined(ORVANTA_LINE_ENDS_SSE2)
+        {"sse2", line_ends::countSse2, line_ends::findLineFeedsSse2},
+#endif
+    };
+    return all;
+}
+
+LineEndCount expectedCount(std::string_view text) {
+    std::size_t pairs = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+         at = text.find("\r\n", at + 2)) {
+        ++pairs;
+    }
+    const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r') +
+                                               std::count(text.begin(), text.end(), '\n'));
+    return {pairs, ends - 2 * pairs};
+}
+
+std::vector<std::uint32_t> expectedFeeds(std::string_view text, std::size_t from) {
+    std::vector<std::uint32_t> starts;
+    for (std::size_t at = text.find('\n', from); at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
+        starts.push_back(static_cast<std::uint32_t>(at + 1));
+    }
+    return starts;
+}
+
+// Every kernel over the same texts: short and long, at every alignment, with pairs split across
+// the sixteen-character blocks, and long runs of one kind that would overflow a byte lane.
+TEST(LineEnds, EveryKernelCountsAndFindsWhatTheTextHolds) {
+    std::mt19937 random(3);
+    const char alphabet[] = {'\r', '\n', '7', '\r', '\n', 'x'};
+    std::string pool(9000, ' ');
+    for (char& c : pool) {
+        c = alphabet[random() % sizeof(alphabet)];
+    }
+    std::vector<std::pair<std::string_view, std::string>> texts;  // and what it is
+    for (std::size_t size : {0, 1, 2, 15, 16, 17, 31, 32, 33, 100, 4081, 4096, 8191}) {
+        for (std::size_t shift = 0; shift < 17; ++shift) {
+            texts.emplace_back(std::string_view(pool).substr(shift, size),
+                               std::to_string(size) + " mixed from " + std::to_string(shift));
+        }
+    }
+    const std::string crlf = [] {
+        std::string text;
+        for (int i = 0; i < 5000; ++i) {
+            text += "\r\n";
+        }
+        return text;
+    }();
+    const std::string feeds(20000, '\n');
+    const std::string returns(20000, '\r');
+    for (const auto& [run, name] : {std::pair{&crlf, "CR LF"}, {&feeds, "LF"}, {&returns, "CR"}}) {
+        texts.emplace_back(*run, std::string("only ") + name);
+        texts.emplace_back(std::string_view(*run).substr(1),
+                           std::string("only ") + name + " from 1");
+    }
+    for (const Kernels& kernel : kernels()) {
+        for (const auto& [text, what] : texts) {
+            SCOPED_TRACE(std::string(kernel.name) + ", " + what);
+            ASSERT_EQ(kernel.count(text), expectedCount(text));
+            for (std::size_t from : {std::size_t{0}, std::size_t{1}, text.size() / 3}) {
+                std::vector<std::uint32_t> starts{99};
+                kernel.findLineFeeds(text, from, starts);
+                std::vector<std::uint32_t> expected = expectedFeeds(text, from);
+                expected.insert(expected.begin(), 99);
+                ASSERT_EQ(starts, expected) << "from " << from;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvanta
