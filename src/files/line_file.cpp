@@ -101,8 +101,13 @@ LineFileSave::LineFileSave(const std::string& path) : path_(path) {
 LineFileSave::~LineFileSave() = default;
 
 void LineFileSave::save(const LineList& list) {
+    const std::vector<std::string_view> parts = list.parts();
+    save(files::sourceOf(parts));
+}
+
+void LineFileSave::save(const files::ByteSource& source) {
     try {
-        file_->commit(list.parts());
+        file_->commit(source);
     } catch (const files::FileFault& fault) {
         rethrow(fault, path_);
     }

@@ -18,6 +18,7 @@
 #endif
 
 #include "text/error.h"
+#include "text/number_text.h"
 
 namespace orvanta {
 
@@ -440,40 +441,6 @@ void LineList::append(std::string_view line) {
     verify();
     notify();
 }
-
-namespace {
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-unsigned decimalLength(std::uint32_t value) {
-    unsigned length = 1;
-    for (std::uint32_t limit :
-         {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u}) {
-        length += value >= limit ? 1 : 0;
-    }
-    return length;
-}
-
-// Writes the digits of value ending just before `end`.
-void writeDigitsBefore(char* end, std::uint32_t value) {
-    while (value >= 100) {
-        const std::uint32_t pair = value % 100 * 2;
-        value /= 100;
-        *--end = kDigitPairs[pair + 1];
-        *--end = kDigitPairs[pair];
-    }
-    if (value >= 10) {
-        *--end = kDigitPairs[value * 2 + 1];
-        *--end = kDigitPairs[value * 2];
-    } else {
-        *--end = static_cast<char>('0' + value);
-    }
-}
-
-}  // namespace
 
 // Each line costs its digits and a line end, wherever the line end goes; a line that does not
 // fit stops the appending as it would stop a single append.

@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "files/database_file.h"
 #include "system_reasons.h"
@@ -130,6 +132,56 @@ TEST(SaveLines, AFileThatCannotBeCreatedNamesItsFullPathAndKeepsTheOldOne) {
               "Cannot create file \"" + deep + "\". " + kNoSuchFolder);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.prv"));
     EXPECT_EQ(folder.fileCount(), 1);
+}
+
+// A save fed while its text is made: a source of `pieces` pieces that fails before the next one
+// when `failAfter` is below that, as a build cut short.
+files::ByteSource piecesOf(int pieces, int failAfter, int& produced) {
+    return {[=, &produced](const files::ByteSink& put) {
+                ++produced;
+                for (int i = 0; i < pieces; ++i) {
+                    if (i == failAfter) {
+                        throw std::runtime_error("the build stopped");
+                    }
+                    put(std::to_string(i) + "\r\n");
+                }
+            },
+            std::nullopt};
+}
+
+TEST(SaveStream, WritesThePiecesAsTheyComeAndAFailureMidwayKeepsTheOldFile) {
+    const std::string old = "2\r\n3\r\n";
+    std::string whole;
+    for (int i = 0; i < 5000; ++i) {
+        whole += std::to_string(i) + "\r\n";
+    }
+    // A file that is replaced, a new name, and a hard link written in place.
+    for (const char* target : {"kept.prv", "new.prv", "linked.prv"}) {
+        SCOPED_TRACE(target);
+        TempFolder folder;
+        const bool existing = std::string(target) != "new.prv";
+        if (existing) {
+            folder.put(target, old);
+        }
+        if (std::string(target) == "linked.prv") {
+            std::filesystem::create_hard_link(folder / target, folder / "other.prv");
+        }
+        const int files = folder.fileCount();
+        int produced = 0;
+        EXPECT_THROW(LineFileSave(folder / target).save(piecesOf(5000, 2500, produced)),
+                     std::runtime_error);
+        EXPECT_EQ(folder.fileCount(), files);
+        EXPECT_EQ(std::filesystem::exists(folder / target), existing);
+        if (existing) {
+            EXPECT_EQ(folder.read(target), old);
+        }
+
+        produced = 0;
+        LineFileSave(folder / target).save(piecesOf(5000, 5000, produced));
+        EXPECT_EQ(folder.read(target), whole);
+        EXPECT_EQ(produced, 1);
+        EXPECT_EQ(folder.fileCount(), existing ? files : files + 1);
+    }
 }
 
 #ifndef _WIN32  // no file size limit to stand in for a full disk
