@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +24,15 @@ struct FileFault {
     std::string reason;
 };
 
-// The bytes of a regular file of at most `limit` bytes. Never blocks on a pipe or a device: what
-// is not a regular file is refused before it is read. Throws FileFault (Open or TooLarge).
-std::string readRegularFile(const std::string& path, std::size_t limit);
+// Told of each run of bytes as it arrives, while it is still in the processor's cache: the run,
+// where it begins in the file, and the size the file had when it was opened.
+using ReadProgress = std::function<void(std::string_view run, std::size_t at, std::size_t size)>;
+
+// The bytes of a regular file of at most `limit` bytes, read a run at a time through one reused
+// buffer into their final place. Never blocks on a pipe or a device: what is not a regular file is
+// refused before it is read. Throws FileFault (Open or TooLarge).
+std::string readRegularFile(const std::string& path, std::size_t limit,
+                            const ReadProgress& progress = {});
 
 // Whether the regular file holds exactly the parts one after the other, read a block at a time.
 // Faults as readRegularFile.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -333,28 +334,26 @@ bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts) {
     return readSome(file.get(), &more, 1) == 0;
 }
 
-std::string readRegularFile(const std::string& path, std::size_t limit) {
+std::string readRegularFile(const std::string& path, std::size_t limit,
+                            const ReadProgress& progress) {
+    // A run small enough to stay in the cache while it is looked at and copied on.
+    constexpr std::size_t kRun = std::size_t{1} << 19;
     std::size_t expected = 0;
     const Descriptor file = openRegular(path, limit, expected);
-    // The bytes go straight into their final place, on large pages where the system has them.
+    // The final place is filled only by the copies, on large pages where the system has them:
+    // fresh memory is costly enough to be written once.
     std::string bytes = reservedText(expected);
-    bytes.resize(expected);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = readSome(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got == 0) {
-            bytes.resize(filled);  // it shrank while being read
-            return bytes;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    // It may have grown while being read.
-    char chunk[1 << 16];
-    while (const ssize_t got = readSome(file.get(), chunk, sizeof chunk)) {
-        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
+    const std::unique_ptr<char[]> run(new char[kRun]);
+    // The file may grow or shrink while it is read.
+    while (const ssize_t got = readSome(file.get(), run.get(), kRun)) {
+        const auto length = static_cast<std::size_t>(got);
+        if (bytes.size() + length > limit) {
             throw FileFault{Step::TooLarge, {}};
         }
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        if (progress) {
+            progress(std::string_view(run.get(), length), bytes.size(), expected);
+        }
+        bytes.append(run.get(), length);
     }
     return bytes;
 }
@@ -557,7 +556,7 @@ void writeRegularInPlace(State& s, const struct stat& info, const ByteSource& so
         // No old text after the new start; where even that fails, the write's error is the one
         // to report.
         const off_t reached = ::lseek(fd, 0, SEEK_CUR);
-        ::ftruncate(fd, std::max<off_t>(reached, 0));
+        [[maybe_unused]] const int cut = ::ftruncate(fd, std::max<off_t>(reached, 0));
         throw;
     }
     if (::ftruncate(fd, static_cast<off_t>(written)) != 0 || ::fsync(fd) != 0) {

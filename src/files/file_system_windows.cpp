@@ -175,7 +175,8 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return result;
 }
 
-std::string readRegularFile(const std::string& path, std::size_t limit) {
+std::string readRegularFile(const std::string& path, std::size_t limit,
+                            const ReadProgress& progress) {
     // Others may read the file meanwhile but not write it.
     Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -205,6 +206,10 @@ std::string readRegularFile(const std::string& path, std::size_t limit) {
         }
         if (bytes.size() + got > limit) {
             throw FileFault{Step::TooLarge, {}};
+        }
+        if (progress) {
+            progress(std::string_view(chunk.data(), got), bytes.size(),
+                     static_cast<std::size_t>(size.QuadPart));
         }
         bytes.append(chunk.data(), got);
     }

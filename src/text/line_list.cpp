@@ -790,9 +790,15 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
         return false;
     }
     text_ = Text{};  // the old text goes before the new one is indexed
+    std::vector<std::uint32_t> starts = lineStarts(newText, ends.pairs + ends.lone);
+    return holdText(std::move(newText), std::move(starts));
+}
+
+bool LineList::holdText(std::string&& newText, std::vector<std::uint32_t>&& starts) {
+    text_ = Text{};
     if (!newText.empty()) {
         auto block = std::make_shared<Block>();
-        block->starts = lineStarts(newText, ends.pairs + ends.lone);
+        block->starts = std::move(starts);
         block->text = std::move(newText);
         const auto lines = static_cast<std::uint32_t>(block->starts.size());
         text_.pieces.push_back({std::move(block), 0, lines});
@@ -802,6 +808,72 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
     verify();
     notify();
     return true;
+}
+
+bool LineList::setText(std::string&& newText, LineStartsFinder&& found, std::size_t room) {
+    if (!found.normal()) {
+        return setText(std::move(newText), room);  // lone line ends become pairs first
+    }
+    if (newText.size() + room > kCapacity) {
+        throw Error(kCapacityMessage);
+    }
+    if (holds(newText)) {
+        return false;
+    }
+    std::vector<std::uint32_t> starts = std::move(found.starts_);
+    if (!starts.empty() && starts.back() == newText.size()) {
+        starts.pop_back();  // the start after a final line end begins no line
+    }
+    return holdText(std::move(newText), std::move(starts));
+}
+
+void LineStartsFinder::take(std::string_view run, std::size_t at, std::size_t expectedSize) {
+    const char* bytes = run.data();
+    const std::size_t size = run.size();
+    if (size == 0) {
+        return;
+    }
+    if (at == 0) {
+        starts_.push_back(0);
+    }
+    // The line ends are all pairs exactly where an LF stands at every place after a CR and nowhere
+    // else: one comparison of the two per place.
+    unsigned crBefore = endsWithCr_ ? 1u : 0u;
+    unsigned mismatch = 0;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (; k + 16 <= size; k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
+        const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
+        mismatch |= lf ^ (((cr << 1) | crBefore) & 0xFFFFu);
+        crBefore = cr >> 15;
+        while (lf != 0) {
+            starts_.push_back(static_cast<std::uint32_t>(at + k + __builtin_ctz(lf) + 1));
+            lf &= lf - 1;
+        }
+    }
+#endif
+    for (; k < size; ++k) {
+        const bool lf = bytes[k] == '\n';
+        mismatch |= (lf ? 1u : 0u) ^ crBefore;
+        crBefore = bytes[k] == '\r' ? 1u : 0u;
+        if (lf) {
+            starts_.push_back(static_cast<std::uint32_t>(at + k + 1));
+        }
+    }
+    endsWithCr_ = crBefore != 0;
+    lone_ = lone_ || mismatch != 0;
+    // After the first run, room for as many lines as its density promises, so the rest is not
+    // copied again as the starts grow; the pages are touched only as far as they are used.
+    if (at == 0 && size < expectedSize) {
+        const double perByte = static_cast<double>(starts_.size()) / static_cast<double>(size);
+        const auto estimate =
+            static_cast<std::size_t>(perByte * 1.125 * static_cast<double>(expectedSize)) + 16;
+        growTo(starts_, std::min(estimate, expectedSize / 2 + 2));
+    }
 }
 
 bool LineList::lineEndsNormal() const {
