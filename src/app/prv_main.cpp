@@ -12,6 +12,7 @@
 #endif
 
 #include "arith/building.h"
+#include "arith/database_stream.h"
 #include "files/file_system.h"
 #include "files/line_file.h"
 #include "text/error.h"
@@ -25,13 +26,6 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kWrongArguments = 2;
-
-class SilentView : public orvanta::BuildView {
-public:
-    void setStatus(std::string_view) override {}
-    void setInputEnabled(bool) override {}
-    void focusBound() override {}
-};
 
 void printHelp() {
     std::printf(
@@ -64,17 +58,9 @@ int wrongArguments(const std::string& complaint) {
     return kWrongArguments;
 }
 
-// Writes the list's text to standard output, byte for byte.
-void writeToStandardOutput(const orvanta::LineList& database) {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    for (std::string_view part : database.parts()) {
-        if (std::fwrite(part.data(), 1, part.size(), stdout) != part.size()) {
-            throw orvanta::Error("Stream write error");
-        }
-    }
-    if (std::fflush(stdout) != 0) {
+// Writes each piece to standard output as it comes, byte for byte.
+void writeToStandardOutput(std::string_view piece) {
+    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
         throw orvanta::Error("Stream write error");
     }
 }
@@ -85,25 +71,26 @@ int build(const std::string& boundText, const std::string& file) {
     if (file != "-") {
         target.emplace(file);
     }
-    if (orvanta::readNumber(boundText) > orvanta::kLargestFittingBound) {
+    const std::int32_t bound = orvanta::readNumber(boundText);
+    if (bound > orvanta::kLargestFittingBound) {
         throw orvanta::Error(std::string(orvanta::LineList::kCapacityMessage) +
                              ": the largest bound whose database fits is " +
                              orvanta::numberText(orvanta::kLargestFittingBound));
     }
-    orvanta::LineList database;
-    orvanta::DatabaseBuilder builder(
-        database, [] { return 0u; }, ".");
-    builder.Kandidat = 2;
-    SilentView view;
-    try {
-        builder.VypisBtnClick(boundText, view);
-    } catch (const orvanta::SilentAbort&) {
-        // A bound of 2 or less ends the build early; what it built is still saved.
-    }
+    // The text goes out as it is sieved, never held whole.
     if (target) {
-        target->save(database);
-    } else {
-        writeToStandardOutput(database);
+        target->save(orvanta::files::ByteSource{[bound](const orvanta::files::ByteSink& put) {
+                                                    orvanta::streamNewDatabase(bound, put);
+                                                },
+                                                std::nullopt});
+        return 0;
+    }
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    orvanta::streamNewDatabase(bound, writeToStandardOutput);
+    if (std::fflush(stdout) != 0) {
+        throw orvanta::Error("Stream write error");
     }
     return 0;
 }

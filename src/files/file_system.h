@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +24,15 @@ struct FileFault {
     std::string reason;
 };
 
-// The bytes of a regular file of at most `limit` bytes. Never blocks on a pipe or a device: what
-// is not a regular file is refused before it is read. Throws FileFault (Open or TooLarge).
-std::string readRegularFile(const std::string& path, std::size_t limit);
+// Told of each run of bytes as it arrives, while it is still in the processor's cache: the run,
+// where it begins in the file, and the size the file had when it was opened.
+using ReadProgress = std::function<void(std::string_view run, std::size_t at, std::size_t size)>;
+
+// The bytes of a regular file of at most `limit` bytes, read a run at a time through one reused
+// buffer into their final place. Never blocks on a pipe or a device: what is not a regular file is
+// refused before it is read. Throws FileFault (Open or TooLarge).
+std::string readRegularFile(const std::string& path, std::size_t limit,
+                            const ReadProgress& progress = {});
 
 // Whether the regular file holds exactly the parts one after the other, read a block at a time.
 // Faults as readRegularFile.
@@ -40,6 +47,8 @@ bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts);
 // - anything else (a hard link, a pipe, a device, a symbolic link, a folder that takes no new file,
 //   an identity the saver cannot give a new file) is emptied and written in place, as the kernel
 //   opens it, after checking that the bytes will fit where that can be known.
+// A replaced target takes the bytes as they are made; a target written in place whose room must
+// be checked takes them once they are all made, unless their size is known beforehand.
 // Throws FileFault (Create or Write). Dropped without commit(), it leaves the target as it was and
 // removes whatever it created.
 class FileSave {
@@ -49,8 +58,10 @@ public:
     FileSave(const FileSave&) = delete;
     FileSave& operator=(const FileSave&) = delete;
 
-    // Writes the parts one after the other; once it returns, the file holds them. Call once.
-    void commit(ByteParts parts);
+    // Writes the bytes as the source makes them; once it returns, the file holds them. A failure
+    // of the source or of a write leaves a replaced target as it was. Call once.
+    void commit(const ByteSource& source);
+    void commit(ByteParts parts) { commit(sourceOf(parts)); }
     void commit(std::string_view bytes) { commit(ByteParts(&bytes, 1)); }
 
     // Whether the bytes go into a temporary file that replaces the target (else in place).

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -75,9 +76,17 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool writeAll(int file, ByteParts parts) {
-    return writeEach(file, parts,
-                     [](int to, std::string_view bytes) { return writeAll(to, bytes); });
+// Writes what the source makes as it makes it; returns how many bytes were written. Throws
+// FileFault (Write) when a write stops short.
+std::size_t writeFrom(int fd, const ByteSource& source) {
+    std::size_t written = 0;
+    source.produce([fd, &written](std::string_view bytes) {
+        if (!writeAll(fd, bytes)) {
+            fail(Step::Write, errno);
+        }
+        written += bytes.size();
+    });
+    return written;
 }
 
 // Writing into a pipe whose reader has gone raises SIGPIPE, which would end the program: the
@@ -325,28 +334,26 @@ bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts) {
     return readSome(file.get(), &more, 1) == 0;
 }
 
-std::string readRegularFile(const std::string& path, std::size_t limit) {
+std::string readRegularFile(const std::string& path, std::size_t limit,
+                            const ReadProgress& progress) {
+    // A run small enough to stay in the cache while it is looked at and copied on.
+    constexpr std::size_t kRun = std::size_t{1} << 19;
     std::size_t expected = 0;
     const Descriptor file = openRegular(path, limit, expected);
-    // The bytes go straight into their final place, on large pages where the system has them.
+    // The final place is filled only by the copies, on large pages where the system has them:
+    // fresh memory is costly enough to be written once.
     std::string bytes = reservedText(expected);
-    bytes.resize(expected);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = readSome(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got == 0) {
-            bytes.resize(filled);  // it shrank while being read
-            return bytes;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    // It may have grown while being read.
-    char chunk[1 << 16];
-    while (const ssize_t got = readSome(file.get(), chunk, sizeof chunk)) {
-        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
+    const std::unique_ptr<char[]> run(new char[kRun]);
+    // The file may grow or shrink while it is read.
+    while (const ssize_t got = readSome(file.get(), run.get(), kRun)) {
+        const auto length = static_cast<std::size_t>(got);
+        if (bytes.size() + length > limit) {
             throw FileFault{Step::TooLarge, {}};
         }
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        if (progress) {
+            progress(std::string_view(run.get(), length), bytes.size(), expected);
+        }
+        bytes.append(run.get(), length);
     }
     return bytes;
 }
@@ -503,12 +510,24 @@ bool unchanged(const State& s) {
            held.st_nlink == 1;
 }
 
-void commitReplacement(State& s, ByteParts bytes) {
+// The bytes go into the temporary file as they are made. Returns false, having dropped it, when
+// `recheck` finds that the name leads elsewhere by the time they are all written.
+bool commitReplacement(State& s, const ByteSource& source, bool recheck) {
     const int fd = s.temporary.get();
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    try {
+        writeFrom(fd, source);
+    } catch (...) {
+        dropTemporary(s);
+        throw;
+    }
+    if (::fsync(fd) != 0) {
         const int error = errno;
         dropTemporary(s);
         fail(Step::Write, error);
+    }
+    if (recheck && !unchanged(s)) {
+        dropTemporary(s);
+        return false;
     }
     if (::renameat(s.at, s.temporaryName.c_str(), s.at, s.name.c_str()) != 0) {
         const int error = errno;
@@ -519,43 +538,62 @@ void commitReplacement(State& s, ByteParts bytes) {
     s.temporary.reset();
     // The rename is done; a folder that cannot be flushed cannot take the save back.
     ::fsync(s.at);
+    return true;
 }
 
-void commitInPlace(State& s, ByteParts bytes) {
+void writeRegularInPlace(State& s, const struct stat& info, const ByteSource& source,
+                         std::size_t size) {
+    const int fd = s.target.get();
+    if (!fitsInPlace(fd, info, size)) {
+        fail(Step::Create, ENOSPC);  // refused while the old content is still whole
+    }
+    // Written over, then shortened: a reader never finds the file empty where the new text fits.
+    s.committed = true;
+    std::size_t written = 0;
+    try {
+        written = writeFrom(fd, source);
+    } catch (...) {
+        // No old text after the new start; where even that fails, the write's error is the one
+        // to report.
+        const off_t reached = ::lseek(fd, 0, SEEK_CUR);
+        [[maybe_unused]] const int cut = ::ftruncate(fd, std::max<off_t>(reached, 0));
+        throw;
+    }
+    if (::ftruncate(fd, static_cast<off_t>(written)) != 0 || ::fsync(fd) != 0) {
+        fail(Step::Write, errno);
+    }
+}
+
+void commitInPlace(State& s, const ByteSource& source) {
     const int fd = s.target.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         fail(Step::Create, errno);
     }
     if (S_ISREG(info.st_mode)) {
-        if (!fitsInPlace(fd, info, totalSize(bytes))) {
-            fail(Step::Create, ENOSPC);  // refused while the old content is still whole
+        if (source.size) {
+            writeRegularInPlace(s, info, source, *source.size);
+            return;
         }
-        // Written over, then shortened: a reader never finds the file empty where the new text
-        // fits.
-        s.committed = true;
-        if (!writeAll(fd, bytes)) {
-            const int error = errno;
-            const off_t written = ::lseek(fd, 0, SEEK_CUR);
-            // No old text after the new start; where even that fails, the write's error is the
-            // one to report.
-            if (::ftruncate(fd, std::max<off_t>(written, 0)) != 0) {
-                fail(Step::Write, error);
-            }
-            fail(Step::Write, error);
-        }
-        if (::ftruncate(fd, static_cast<off_t>(totalSize(bytes))) != 0 || ::fsync(fd) != 0) {
-            fail(Step::Write, errno);
-        }
+        // The room is checked before the old content is touched, so the bytes are made first.
+        const std::string bytes = gather(source);
+        const std::string_view whole = bytes;
+        writeRegularInPlace(s, info, sourceOf(ByteParts(&whole, 1)), bytes.size());
         return;
     }
     // Pipes and devices take the bytes as they come; only the opening must not wait.
     s.committed = true;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     PipeSignalHeld held;
-    if (!writeAll(fd, bytes)) {
-        fail(Step::Write, errno);
-    }
+    writeFrom(fd, source);
+}
+
+void restart(std::unique_ptr<State>& state) {
+    abandon(*state);
+    auto fresh = std::make_unique<State>();
+    fresh->path = state->path;
+    state = std::move(fresh);
+    prepare(*state);
 }
 
 }  // namespace
@@ -610,20 +648,22 @@ bool FileSave::replaces() const {
     return state_->temporary.get() >= 0;
 }
 
-void FileSave::commit(ByteParts bytes) {
-    if (replaces() && !unchanged(*state_)) {
-        // Something else took the name meanwhile: decide afresh for what is there now.
-        abandon(*state_);
-        auto fresh = std::make_unique<State>();
-        fresh->path = state_->path;
-        state_ = std::move(fresh);
-        prepare(*state_);
-    }
-    if (replaces()) {
-        commitReplacement(*state_, bytes);
-        state_->committed = true;
-    } else {
-        commitInPlace(*state_, bytes);
+void FileSave::commit(const ByteSource& source) {
+    // The name is checked before the bytes are made and again before the rename: where something
+    // else took it meanwhile, the save decides afresh for what is there now, once.
+    for (bool first = true;; first = false) {
+        if (replaces() && !unchanged(*state_)) {
+            restart(state_);
+        }
+        if (!replaces()) {
+            commitInPlace(*state_, source);
+            return;
+        }
+        if (commitReplacement(*state_, source, first)) {
+            state_->committed = true;
+            return;
+        }
+        restart(state_);
     }
 }
 

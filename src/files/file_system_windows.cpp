@@ -102,9 +102,17 @@ bool writeAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-bool writeAll(HANDLE file, ByteParts parts) {
-    return writeEach(file, parts,
-                     [](HANDLE to, std::string_view bytes) { return writeAll(to, bytes); });
+// Writes what the source makes as it makes it; returns how many bytes were written. Throws
+// FileFault (Write) when a write stops short.
+std::size_t writeFrom(HANDLE file, const ByteSource& source) {
+    std::size_t written = 0;
+    source.produce([file, &written](std::string_view bytes) {
+        if (!writeAll(file, bytes)) {
+            fail(Step::Write, ::GetLastError());
+        }
+        written += bytes.size();
+    });
+    return written;
 }
 
 std::string randomTail() {
@@ -167,7 +175,8 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return result;
 }
 
-std::string readRegularFile(const std::string& path, std::size_t limit) {
+std::string readRegularFile(const std::string& path, std::size_t limit,
+                            const ReadProgress& progress) {
     // Others may read the file meanwhile but not write it.
     Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -197,6 +206,10 @@ std::string readRegularFile(const std::string& path, std::size_t limit) {
         }
         if (bytes.size() + got > limit) {
             throw FileFault{Step::TooLarge, {}};
+        }
+        if (progress) {
+            progress(std::string_view(chunk.data(), got), bytes.size(),
+                     static_cast<std::size_t>(size.QuadPart));
         }
         bytes.append(chunk.data(), got);
     }
@@ -372,8 +385,14 @@ bool replaceTarget(State& s) {
     return true;
 }
 
-bool commitReplacement(State& s, ByteParts bytes) {
-    if (!writeAll(s.temporary.get(), bytes) || !::FlushFileBuffers(s.temporary.get())) {
+bool commitReplacement(State& s, const ByteSource& source) {
+    try {
+        writeFrom(s.temporary.get(), source);
+    } catch (...) {
+        dropTemporary(s);
+        throw;
+    }
+    if (!::FlushFileBuffers(s.temporary.get())) {
         const DWORD error = ::GetLastError();
         dropTemporary(s);
         fail(Step::Write, error);
@@ -382,34 +401,44 @@ bool commitReplacement(State& s, ByteParts bytes) {
     return replaceTarget(s);
 }
 
-void commitInPlace(State& s, ByteParts bytes) {
+void writeDiskFileInPlace(State& s, const ByteSource& source, std::size_t size) {
+    const HANDLE file = s.held.get();
+    if (!fitsInPlace(file, s.folder, size)) {
+        fail(Step::Create, ERROR_DISK_FULL);  // refused while the old content is still whole
+    }
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+        fail(Step::Create, ::GetLastError());
+    }
+    // Written over, then shortened: a reader never finds the file empty where the new text fits.
+    s.committed = true;
+    try {
+        writeFrom(file, source);
+    } catch (...) {
+        ::SetEndOfFile(file);  // no old text after the new start
+        throw;
+    }
+    if (!::SetEndOfFile(file) || !::FlushFileBuffers(file)) {
+        fail(Step::Write, ::GetLastError());
+    }
+}
+
+void commitInPlace(State& s, const ByteSource& source) {
     const HANDLE file = s.held.get();
     if (::GetFileType(file) == FILE_TYPE_DISK) {
-        if (!fitsInPlace(file, s.folder, totalSize(bytes))) {
-            fail(Step::Create, ERROR_DISK_FULL);  // refused while the old content is still whole
+        if (source.size) {
+            writeDiskFileInPlace(s, source, *source.size);
+            return;
         }
-        LARGE_INTEGER start{};
-        if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
-            fail(Step::Create, ::GetLastError());
-        }
-        // Written over, then shortened: a reader never finds the file empty where the new text
-        // fits.
-        s.committed = true;
-        if (!writeAll(file, bytes)) {
-            const DWORD error = ::GetLastError();
-            ::SetEndOfFile(file);  // no old text after the new start
-            fail(Step::Write, error);
-        }
-        if (!::SetEndOfFile(file) || !::FlushFileBuffers(file)) {
-            fail(Step::Write, ::GetLastError());
-        }
+        // The room is checked before the old content is touched, so the bytes are made first.
+        const std::string bytes = gather(source);
+        const std::string_view whole = bytes;
+        writeDiskFileInPlace(s, sourceOf(ByteParts(&whole, 1)), bytes.size());
         return;
     }
     // Pipes and devices take the bytes as they come.
     s.committed = true;
-    if (!writeAll(file, bytes)) {
-        fail(Step::Write, ::GetLastError());
-    }
+    writeFrom(file, source);
 }
 
 // Which file a handle leads to, as a name for the lock of that file; empty when unknown.
@@ -499,9 +528,9 @@ bool FileSave::replaces() const {
     return state_->temporary.valid();
 }
 
-void FileSave::commit(ByteParts bytes) {
+void FileSave::commit(const ByteSource& source) {
     if (replaces()) {
-        if (commitReplacement(*state_, bytes)) {
+        if (commitReplacement(*state_, source)) {
             state_->committed = true;
             return;
         }
@@ -511,14 +540,14 @@ void FileSave::commit(ByteParts bytes) {
         state_ = std::move(fresh);
         prepare(*state_);
         if (replaces()) {
-            if (!commitReplacement(*state_, bytes)) {
+            if (!commitReplacement(*state_, source)) {
                 fail(Step::Create, ERROR_ALREADY_EXISTS);
             }
             state_->committed = true;
             return;
         }
     }
-    commitInPlace(*state_, bytes);
+    commitInPlace(*state_, source);
 }
 
 }  // namespace orvanta::files

@@ -74,6 +74,8 @@ bool fileIsTextOf(const std::string& path, const LineList& list) {
 
 bool loadLines(LineList& list, const std::string& path, const LineList* likely) {
     std::string bytes;
+    // The lines are found as the bytes arrive, so the text is walked once, while in the cache.
+    LineStartsFinder found;
     try {
         if (fileIsTextOf(path, list)) {
             return false;
@@ -81,13 +83,16 @@ bool loadLines(LineList& list, const std::string& path, const LineList* likely) 
         if (likely != nullptr && fileIsTextOf(path, *likely)) {
             return list.takeText(*likely);
         }
-        bytes = files::readRegularFile(path, kLoadLimit);
+        bytes = files::readRegularFile(
+            path, kLoadLimit, [&found](std::string_view run, std::size_t at, std::size_t size) {
+                found.take(run, at, size);
+            });
     } catch (const files::FileFault& fault) {
         rethrow(fault, path);
     }
     static_assert(kLoadLimit == LineList::kCapacity, "the list checks the load limit");
     const std::size_t room = copyRoom(bytes);
-    return list.setText(std::move(bytes), room);
+    return list.setText(std::move(bytes), std::move(found), room);
 }
 
 LineFileSave::LineFileSave(const std::string& path) : path_(path) {
@@ -101,8 +106,13 @@ LineFileSave::LineFileSave(const std::string& path) : path_(path) {
 LineFileSave::~LineFileSave() = default;
 
 void LineFileSave::save(const LineList& list) {
+    const std::vector<std::string_view> parts = list.parts();
+    save(files::sourceOf(parts));
+}
+
+void LineFileSave::save(const files::ByteSource& source) {
     try {
-        file_->commit(list.parts());
+        file_->commit(source);
     } catch (const files::FileFault& fault) {
         rethrow(fault, path_);
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "files/byte_parts.h"
 #include "text/line_list.h"
 
 namespace orvanta {
@@ -40,6 +41,9 @@ public:
     // Writes the list's text byte for byte. Throws the create error when the file cannot take it
     // and Error("Stream write error") when writing stops short. Call once.
     void save(const LineList& list);
+    // Writes the bytes as the source makes them, so a text need never be held whole. The same
+    // faults; a failure of the source passes on and leaves a replaced file as it was.
+    void save(const files::ByteSource& source);
 
 private:
     std::string path_;

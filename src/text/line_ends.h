@@ -33,14 +33,35 @@ LineEndCount countPortable(std::string_view text);
 void findLineFeedsPortable(std::string_view text, std::size_t from,
                            std::vector<std::uint32_t>& starts);
 
+// Where a text is read a run at a time: the line starts of the run and whether its line ends are
+// all CR LF pairs, carried from run to run.
+struct PairedStarts {
+    std::vector<std::uint32_t>& starts;  // gets at + k + 1 for each LF at a position k of a run
+    bool crBefore = false;               // the last byte taken is a CR
+    bool lone = false;                   // a CR or LF taken stands outside a pair
+};
+// Takes the run from its byte `from` on; the run begins at `at` in the whole text.
+void findPairedStartsPortable(std::string_view run, std::size_t from, std::size_t at,
+                              PairedStarts& found);
+
 #if defined(__SSE2__)
 #define ORVANTA_LINE_ENDS_SSE2 1
+void findPairedStartsSse2(std::string_view run, std::size_t at, PairedStarts& found);
 // The same sixteen characters at a time.
 LineEndCount countSse2(std::string_view text);
 void findLineFeedsSse2(std::string_view text, std::size_t from, std::vector<std::uint32_t>& starts);
 #endif
 
 }  // namespace line_ends
+
+// Takes the next run of a text read a run at a time.
+inline void findPairedStarts(std::string_view run, std::size_t at, line_ends::PairedStarts& found) {
+#if defined(ORVANTA_LINE_ENDS_SSE2)
+    line_ends::findPairedStartsSse2(run, at, found);
+#else
+    line_ends::findPairedStartsPortable(run, 0, at, found);
+#endif
+}
 
 inline LineEndCount countLineEnds(std::string_view text) {
 #if defined(ORVANTA_LINE_ENDS_SSE2)

@@ -27,4 +27,21 @@ void findLineFeedsPortable(std::string_view text, std::size_t from,
     }
 }
 
+void findPairedStartsPortable(std::string_view run, std::size_t from, std::size_t at,
+                              PairedStarts& found) {
+    const char* bytes = run.data();
+    bool crBefore = found.crBefore;
+    bool lone = false;
+    for (std::size_t k = from; k < run.size(); ++k) {
+        const bool lf = bytes[k] == '\n';
+        lone |= lf != crBefore;
+        crBefore = bytes[k] == '\r';
+        if (lf) {
+            found.starts.push_back(static_cast<std::uint32_t>(at + k + 1));
+        }
+    }
+    found.crBefore = crBefore;
+    found.lone = found.lone || lone;
+}
+
 }  // namespace orvanta::line_ends

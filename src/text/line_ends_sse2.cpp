@@ -67,6 +67,32 @@ void findLineFeedsSse2(std::string_view text, std::size_t from,
     findLineFeedsPortable(text, k, starts);
 }
 
+// The line ends are all pairs exactly where an LF stands at every place after a CR and nowhere
+// else: one comparison of the two masks per block.
+void findPairedStartsSse2(std::string_view run, std::size_t at, PairedStarts& found) {
+    const char* bytes = run.data();
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    unsigned crBefore = found.crBefore ? 1u : 0u;
+    unsigned mismatch = 0;
+    std::size_t k = 0;
+    for (; k + 16 <= run.size(); k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
+        const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
+        mismatch |= lf ^ (((cr << 1) | crBefore) & 0xFFFFu);
+        crBefore = cr >> 15;
+        while (lf != 0) {
+            found.starts.push_back(
+                static_cast<std::uint32_t>(at + k + static_cast<unsigned>(__builtin_ctz(lf)) + 1));
+            lf &= lf - 1;
+        }
+    }
+    found.crBefore = crBefore != 0;
+    found.lone = found.lone || mismatch != 0;
+    findPairedStartsPortable(run, k, at, found);
+}
+
 }  // namespace orvanta::line_ends
 
 #endif

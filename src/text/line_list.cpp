@@ -15,6 +15,7 @@
 #endif
 #include "text/error.h"
 #include "text/line_ends.h"
+#include "text/number_text.h"
 
 namespace orvanta {
 
@@ -397,40 +398,6 @@ void LineList::append(std::string_view line) {
     notify();
 }
 
-namespace {
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-unsigned decimalLength(std::uint32_t value) {
-    unsigned length = 1;
-    for (std::uint32_t limit :
-         {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u}) {
-        length += value >= limit ? 1 : 0;
-    }
-    return length;
-}
-
-// Writes the digits of value ending just before `end`.
-void writeDigitsBefore(char* end, std::uint32_t value) {
-    while (value >= 100) {
-        const std::uint32_t pair = value % 100 * 2;
-        value /= 100;
-        *--end = kDigitPairs[pair + 1];
-        *--end = kDigitPairs[pair];
-    }
-    if (value >= 10) {
-        *--end = kDigitPairs[value * 2 + 1];
-        *--end = kDigitPairs[value * 2];
-    } else {
-        *--end = static_cast<char>('0' + value);
-    }
-}
-
-}  // namespace
-
 // Each line costs its digits and a line end, wherever the line end goes; a line that does not
 // fit stops the appending as it would stop a single append.
 std::size_t LineList::fittingNumbers(std::span<const std::uint32_t> numbers) const {
@@ -782,9 +749,15 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
         return false;
     }
     text_ = Text{};  // the old text goes before the new one is indexed
+    std::vector<std::uint32_t> starts = lineStarts(newText, ends.pairs + ends.lone);
+    return holdText(std::move(newText), std::move(starts));
+}
+
+bool LineList::holdText(std::string&& newText, std::vector<std::uint32_t>&& starts) {
+    text_ = Text{};
     if (!newText.empty()) {
         auto block = std::make_shared<Block>();
-        block->starts = lineStarts(newText, ends.pairs + ends.lone);
+        block->starts = std::move(starts);
         block->text = std::move(newText);
         const auto lines = static_cast<std::uint32_t>(block->starts.size());
         text_.pieces.push_back({std::move(block), 0, lines});
@@ -794,6 +767,46 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
     verify();
     notify();
     return true;
+}
+
+bool LineList::setText(std::string&& newText, LineStartsFinder&& found, std::size_t room) {
+    if (!found.normal()) {
+        return setText(std::move(newText), room);  // lone line ends become pairs first
+    }
+    if (newText.size() + room > kCapacity) {
+        throw Error(kCapacityMessage);
+    }
+    if (holds(newText)) {
+        return false;
+    }
+    std::vector<std::uint32_t> starts = std::move(found.starts_);
+    if (!starts.empty() && starts.back() == newText.size()) {
+        starts.pop_back();  // the start after a final line end begins no line
+    }
+    return holdText(std::move(newText), std::move(starts));
+}
+
+void LineStartsFinder::take(std::string_view run, std::size_t at, std::size_t expectedSize) {
+    const char* bytes = run.data();
+    const std::size_t size = run.size();
+    if (size == 0) {
+        return;
+    }
+    if (at == 0) {
+        starts_.push_back(0);
+    }
+    line_ends::PairedStarts found{starts_, endsWithCr_, lone_};
+    findPairedStarts(run, at, found);
+    endsWithCr_ = found.crBefore;
+    lone_ = found.lone;
+    // After the first run, room for as many lines as its density promises, so the rest is not
+    // copied again as the starts grow; the pages are touched only as far as they are used.
+    if (at == 0 && size < expectedSize) {
+        const double perByte = static_cast<double>(starts_.size()) / static_cast<double>(size);
+        const auto estimate =
+            static_cast<std::size_t>(perByte * 1.125 * static_cast<double>(expectedSize)) + 16;
+        growTo(starts_, std::min(estimate, expectedSize / 2 + 2));
+    }
 }
 
 bool LineList::lineEndsNormal() const {

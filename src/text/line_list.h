@@ -27,6 +27,24 @@ public:
     virtual ~BlockNote() = default;
 };
 
+class LineList;
+
+// The line starts of a text found while it is read, a run at a time while that run is still in
+// the processor's cache, so that loading does not walk the whole text once more afterwards.
+class LineStartsFinder {
+public:
+    // Takes the next run, which begins at `at` in a text that is to be `expectedSize` long.
+    void take(std::string_view run, std::size_t at, std::size_t expectedSize);
+    // Whether every CR and LF taken stands in a CR LF pair.
+    bool normal() const { return !lone_ && !endsWithCr_; }
+
+private:
+    friend class LineList;
+    std::vector<std::uint32_t> starts_;
+    bool lone_ = false;
+    bool endsWithCr_ = false;  // the last run taken
+};
+
 class LineList {
 public:
     // The most text a list holds; loading or building more fails with kCapacityMessage.
@@ -102,6 +120,8 @@ public:
     // also leave `room` characters free below the capacity.
     bool setText(std::string&& text, std::size_t room = 0);
     bool setText(const char* text) { return setText(std::string_view(text)); }
+    // The same for a text whose line starts were found as it was read.
+    bool setText(std::string&& text, LineStartsFinder&& found, std::size_t room = 0);
     // Takes the other's text, shared, as one change; the same as setText(other.text()) for a text
     // whose line ends are normal. Returns whether the text changed; only a change notifies.
     bool takeText(const LineList& other);
@@ -194,6 +214,8 @@ private:
     // A piece without lines stays only as the place of the next appended line.
     void dropEmptyTail();
     void changed();
+    // Makes `text`, with its line starts, the whole of the list, as one change.
+    bool holdText(std::string&& text, std::vector<std::uint32_t>&& starts);
     // checkInvariants in the checked builds; nothing otherwise.
     void verify() const;
     void checkRoom(std::size_t extra) const;

@@ -33,4 +33,34 @@ bool tryReadNumber(std::string_view text, std::int32_t& value);
 
 std::string notANumberMessage(std::string_view text);
 
+// The digits of a number without sign, for writing millions of lines straight into a text.
+inline unsigned decimalLength(std::uint32_t value) {
+    unsigned length = 1;
+    for (std::uint32_t limit :
+         {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u}) {
+        length += value >= limit ? 1 : 0;
+    }
+    return length;
+}
+
+// Writes the digits of value ending just before `end`.
+inline void writeDigitsBefore(char* end, std::uint32_t value) {
+    constexpr char kDigitPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (value >= 100) {
+        const std::uint32_t pair = value % 100 * 2;
+        value /= 100;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    }
+    if (value >= 10) {
+        *--end = kDigitPairs[value * 2 + 1];
+        *--end = kDigitPairs[value * 2];
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+}
+
 }  // namespace orvanta

@@ -9,6 +9,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "files/database_file.h"
 #include "system_reasons.h"
@@ -48,6 +52,45 @@ INSTANTIATE_TEST_SUITE_P(
                     FileCase{"2\r\n3\r\n\r\n", 3, "2\r\n3\r\n\r\n"},
                     FileCase{"2\n\r3", 3, "2\r\n\r\n3"}, FileCase{"", 0, ""},
                     FileCase{"ERROR!!!\r\n\xe9\r\n", 2, "ERROR!!!\r\n\xe9\r\n"}));
+
+// A file longer than one read: its lines are found run by run as it arrives, also where a line
+// end falls across two runs or a lone one turns up late, and they are the lines of its text.
+TEST(LoadLines, ALongFileHasTheLinesOfItsTextWhereverTheReadsEnd) {
+    const std::string line = "1234567\r\n";
+    std::string plain;
+    while (plain.size() < (std::size_t{3} << 19)) {
+        plain += line;
+    }
+    // A CR as the last byte of the first read, its LF the next read's first.
+    const std::string split = std::string((std::size_t{1} << 19) - 1, 'x') + "\r\n" + plain;
+    const std::string loneLate = plain + "4\n5\r6";
+    const std::string noEnd = plain + "99";
+    TempFolder folder;
+    for (const std::string* text : {&std::as_const(plain), &split, &loneLate, &noEnd}) {
+        LineList list;
+        loadLines(list, folder.put("long.prv", *text));
+        const LineList expected{std::string_view(*text)};
+        ASSERT_EQ(list.count(), expected.count());
+        EXPECT_TRUE(list.holds(expected));
+        for (int i : {0, 1, expected.count() / 2, expected.count() - 2, expected.count() - 1}) {
+            EXPECT_EQ(list.line(i), expected.line(i)) << i;
+        }
+    }
+}
+
+// The list holds its own copy: the file may be written over or removed once it is loaded.
+TEST(LoadLines, TheLoadedListOutlivesChangesToItsFile) {
+    TempFolder folder;
+    const std::string file = folder.put("db.prv", "2\r\n3\r\n5\r\n");
+    LineList list;
+    loadLines(list, file);
+    std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << "77777";
+    EXPECT_EQ(list.text(), "2\r\n3\r\n5\r\n");
+    std::filesystem::resize_file(file, 1);
+    EXPECT_EQ(list.text(), "2\r\n3\r\n5\r\n");
+    std::filesystem::remove(file);
+    EXPECT_EQ(list.line(2), "5");
+}
 
 TEST(LoadLines, TheTextTheListHoldsChangesNothingAndNotifiesNothing) {
     TempFolder folder;
@@ -130,6 +173,56 @@ TEST(SaveLines, AFileThatCannotBeCreatedNamesItsFullPathAndKeepsTheOldOne) {
               "Cannot create file \"" + deep + "\". " + kNoSuchFolder);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.prv"));
     EXPECT_EQ(folder.fileCount(), 1);
+}
+
+// A save fed while its text is made: a source of `pieces` pieces that fails before the next one
+// when `failAfter` is below that, as a build cut short.
+files::ByteSource piecesOf(int pieces, int failAfter, int& produced) {
+    return {[=, &produced](const files::ByteSink& put) {
+                ++produced;
+                for (int i = 0; i < pieces; ++i) {
+                    if (i == failAfter) {
+                        throw std::runtime_error("the build stopped");
+                    }
+                    put(std::to_string(i) + "\r\n");
+                }
+            },
+            std::nullopt};
+}
+
+TEST(SaveStream, WritesThePiecesAsTheyComeAndAFailureMidwayKeepsTheOldFile) {
+    const std::string old = "2\r\n3\r\n";
+    std::string whole;
+    for (int i = 0; i < 5000; ++i) {
+        whole += std::to_string(i) + "\r\n";
+    }
+    // A file that is replaced, a new name, and a hard link written in place.
+    for (const char* target : {"kept.prv", "new.prv", "linked.prv"}) {
+        SCOPED_TRACE(target);
+        TempFolder folder;
+        const bool existing = std::string(target) != "new.prv";
+        if (existing) {
+            folder.put(target, old);
+        }
+        if (std::string(target) == "linked.prv") {
+            std::filesystem::create_hard_link(folder / target, folder / "other.prv");
+        }
+        const int files = folder.fileCount();
+        int produced = 0;
+        EXPECT_THROW(LineFileSave(folder / target).save(piecesOf(5000, 2500, produced)),
+                     std::runtime_error);
+        EXPECT_EQ(folder.fileCount(), files);
+        EXPECT_EQ(std::filesystem::exists(folder / target), existing);
+        if (existing) {
+            EXPECT_EQ(folder.read(target), old);
+        }
+
+        produced = 0;
+        LineFileSave(folder / target).save(piecesOf(5000, 5000, produced));
+        EXPECT_EQ(folder.read(target), whole);
+        EXPECT_EQ(produced, 1);
+        EXPECT_EQ(folder.fileCount(), existing ? files : files + 1);
+    }
 }
 
 #ifndef _WIN32  // no file size limit to stand in for a full disk

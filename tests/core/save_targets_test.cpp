@@ -246,6 +246,28 @@ TEST(SaveTargets, ASymbolicLinkStaysALinkAndItsFileIsWritten) {
     EXPECT_EQ(folder.fileCount(), 2);
 }
 
+// A save fed while its text is made checks the name again before it renames: a name that became
+// a link meanwhile stays a link, and the text is made afresh for the file it leads to.
+TEST(SaveTargets, ANameThatBecomesALinkWhileTheTextIsMadeStaysALink) {
+    TempFolder folder;
+    folder.put("a.prv", kOld);
+    const std::string real = folder.put("real.prv", kOld);
+    int produced = 0;
+    LineFileSave save(folder / "a.prv");
+    save.save(files::ByteSource{[&](const files::ByteSink& put) {
+                                    if (++produced == 1) {
+                                        fs::remove(folder / "a.prv");
+                                        fs::create_symlink("real.prv", folder / "a.prv");
+                                    }
+                                    put(kNew);
+                                },
+                                std::nullopt});
+    EXPECT_EQ(produced, 2);
+    EXPECT_TRUE(fs::is_symlink(folder / "a.prv"));
+    EXPECT_EQ(folder.read("real.prv"), kNew);
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"a.prv", "real.prv"}));
+}
+
 TEST(SaveTargets, ADanglingLinkGetsItsFileMadeAndAnAbandonedSaveMakesNone) {
     TempFolder folder;
     fs::create_symlink("made.prv", folder / "link.prv");

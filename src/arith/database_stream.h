@@ -1,0 +1,16 @@
+// The text of a new database made a piece at a time, for writing it out while it is sieved.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace orvanta {
+
+// Hands the text of the new database from 0 to `bound` (every prime up to it, each followed by
+// CR LF: the text a build and save give) to `put` in order, a piece at a time from a few reused
+// buffers. A long range is sieved on a second thread while `put` takes the piece before. An
+// exception from `put` stops the sieving and passes on.
+void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_view)>& put);
+
+}  // namespace orvanta
