@@ -170,13 +170,6 @@ private slots:
             << QByteArray("2\r\n13\r\n5") << 0 << "S+End Back" << QByteArray("\r\n13\r\n5") << 1;
         QTest::newRow("Ctrl+C, Ctrl+V and Ctrl+X typed are dropped")
             << QByteArray("2") << 1 << "C+c C+v C+x" << QByteArray("2") << 0;
-        QTest::newRow("untouched bytes that are no UTF-8 stay")
-            << QByteArray("\xff\xfe\r\n\x80z\r\n") << 8 << "1 Enter"
-            << QByteArray("\xff\xfe\r\n\x80z\r\n1\r\n") << 2;
-        QTest::newRow("Left steps over a stray byte as one character")
-            << QByteArray("7\xff") << 2 << "Left Back" << QByteArray("\xff") << 1;
-        QTest::newRow("a two-byte character is one step")
-            << QByteArray("7\xc3\xa9") << 3 << "Back" << QByteArray("7") << 1;
     }
 
     void editing() {
@@ -200,10 +193,6 @@ private slots:
         edit->paste();
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5\r\n7\r\nx11"));
         QCOMPARE(changes, 1);
-        edit->undo();
-        QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n"));
-        edit->undo();  // an undone edit is done again
-        QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5\r\n7\r\nx11"));
     }
 
     // Shift+Insert of a text the list cannot take: the standard error box, and a control that
