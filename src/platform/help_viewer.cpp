@@ -101,8 +101,8 @@ private:
     QString href_;
 };
 
-// The units of the help text: a character, a word, or else the paragraph (a line of the help is
-// a paragraph).
+// The units of the help text: a character, a word as the document finds it, or else the
+// paragraph (a line of the help is a paragraph) without its end.
 class DocumentUnits : public TextUnitFinder {
 public:
     explicit DocumentUnits(const QTextDocument& document) : document_(document) {}
@@ -122,16 +122,33 @@ public:
                 return {offset, std::min(offset + 1, count)};
             case TextUnit::Word:
                 cursor.select(QTextCursor::WordUnderCursor);
-                break;
+                return {static_cast<std::size_t>(cursor.selectionStart()),
+                        static_cast<std::size_t>(cursor.selectionEnd())};
             case TextUnit::Line:
-                cursor.select(QTextCursor::BlockUnderCursor);
                 break;
         }
-        return {static_cast<std::size_t>(cursor.selectionStart()),
-                static_cast<std::size_t>(cursor.selectionEnd())};
+        const QTextBlock block = cursor.block();
+        return {static_cast<std::size_t>(block.position()),
+                static_cast<std::size_t>(block.position() + block.length() - 1)};
     }
     TextSpan unitFrom(std::size_t offset, TextUnit unit) const override {
-        return unitAt(offset, unit);
+        const std::size_t count = characterCount();
+        if (offset >= count) {
+            return {count, count};
+        }
+        const TextSpan here = unitAt(offset, unit);
+        if (here.start >= offset && here.end > here.start) {
+            return here;
+        }
+        QTextCursor cursor(const_cast<QTextDocument*>(&document_));
+        cursor.setPosition(static_cast<int>(offset));
+        const auto move = unit == TextUnit::Word   ? QTextCursor::NextWord
+                          : unit == TextUnit::Line ? QTextCursor::NextBlock
+                                                   : QTextCursor::NextCharacter;
+        if (!cursor.movePosition(move)) {
+            return {count, count};
+        }
+        return unitAt(static_cast<std::size_t>(cursor.position()), unit);
     }
 
 private:

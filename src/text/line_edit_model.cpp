@@ -1,5 +1,7 @@
 #include "text/line_edit_model.h"
 
+#include <cstring>
+
 #include "text/scope_exit.h"
 
 namespace orvanta {
@@ -14,6 +16,22 @@ bool isContinuation(unsigned char byte) {
 
 bool isBlankByte(char byte) {
     return byte == ' ' || byte == '\t';
+}
+
+// The first byte at or after `at` that is not ASCII, or the end; eight bytes at a time.
+std::size_t nextNonAscii(std::string_view bytes, std::size_t at) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+    }
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) {
+        ++at;
+    }
+    return at;
 }
 
 // A character as UTF-8.
@@ -69,7 +87,9 @@ int LineEditModel::shownLines() const {
 }
 
 int LineEditModel::lineOf(std::size_t offset) const {
-    return list_.lineAt(offset);
+    const int line = list_.lineAt(offset);
+    // The list puts the LF of a CR LF on the next line; it ends this one.
+    return line > 0 && offset < startOf(line) ? line - 1 : line;
 }
 
 std::size_t LineEditModel::endOf(int line) const {
@@ -97,6 +117,73 @@ std::size_t LineEditModel::previousCharacter(std::size_t offset) const {
         }
     }
     return offset - 1;
+}
+
+bool LineEditModel::isBlank(std::size_t offset) const {
+    const int line = lineOf(offset);
+    const std::size_t start = startOf(line);
+    return offset >= endOf(line) || isBlankByte(list_.line(line)[offset - start]);
+}
+
+std::size_t LineEditModel::nextNumberStop(std::size_t offset) const {
+    const int line = lineOf(offset);
+    const std::size_t end = endOf(line);
+    if (offset >= end) {
+        return nextCharacter(offset);
+    }
+    const std::size_t start = startOf(line);
+    const std::string_view text = list_.line(line);
+    while (offset < end && !isBlankByte(text[offset - start])) {
+        ++offset;
+    }
+    while (offset < end && isBlankByte(text[offset - start])) {
+        ++offset;
+    }
+    return offset;
+}
+
+std::size_t LineEditModel::previousNumberStop(std::size_t offset) const {
+    const int line = lineOf(offset);
+    const std::size_t start = startOf(line);
+    if (offset <= start) {
+        return previousCharacter(offset);
+    }
+    const std::string_view text = list_.line(line);
+    while (offset > start && isBlankByte(text[offset - 1 - start])) {
+        --offset;
+    }
+    while (offset > start && !isBlankByte(text[offset - 1 - start])) {
+        --offset;
+    }
+    return offset;
+}
+
+TextSpan LineEditModel::numberAt(std::size_t offset) const {
+    const int line = lineOf(offset);
+    const std::size_t start = startOf(line);
+    const std::size_t end = endOf(line);
+    const std::string_view text = list_.line(line);
+    auto blank = [&](std::size_t at) { return isBlankByte(text[at - start]); };
+    std::size_t to = std::min(offset, end);
+    if (to == end || blank(to)) {
+        // On a blank or at the line's end: the number left of it.
+        while (to > start && blank(to - 1)) {
+            --to;
+        }
+        if (to == start) {
+            const std::size_t here = std::min(offset, end);
+            return {here, here};
+        }
+    } else {
+        while (to < end && !blank(to)) {
+            ++to;
+        }
+    }
+    std::size_t from = to;
+    while (from > start && !blank(from - 1)) {
+        --from;
+    }
+    return {from, to};
 }
 
 // --- moving --------------------------------------------------------------------------------------
@@ -145,6 +232,12 @@ void LineEditModel::selectNumberAt(std::size_t offset) {
     }
     anchor_ = from;
     moveTo(to, true);
+}
+
+void LineEditModel::selectLineAt(std::size_t offset) {
+    const int line = lineOf(offset);
+    anchor_ = startOf(line);
+    moveTo(line + 1 < shownLines() ? startOf(line + 1) : endOf(line), true);
 }
 
 // --- editing -------------------------------------------------------------------------------------
@@ -225,26 +318,123 @@ void LineEditModel::listChangedElsewhere() {
 
 // --- characters as a screen reader counts them ---------------------------------------------------
 
-// A character, or else the whole line with its line end.
+const std::vector<LineEditModel::Wide>& LineEditModel::wide() const {
+    if (wideVersion_ == list_.version()) {
+        return wide_;
+    }
+    wide_.clear();
+    std::size_t before = 0;
+    std::size_t extra = 0;
+    // A character never crosses a part: parts end at line ends.
+    for (const std::string_view part : list_.parts()) {
+        for (std::size_t at = nextNonAscii(part, 0); at < part.size();
+             at = nextNonAscii(part, at)) {
+            const std::size_t length = utf8SequenceLength(part, at);
+            extra += length - utf16Units(length);
+            wide_.push_back({before + at, before + at + length, extra});
+            at += length;
+        }
+        before += part.size();
+    }
+    wideVersion_ = list_.version();
+    return wide_;
+}
+
+std::size_t LineEditModel::characterCount() const {
+    return characterOffset(list_.size());
+}
+
+std::size_t LineEditModel::characterOffset(std::size_t byteOffset) const {
+    const std::vector<Wide>& marks = wide();
+    // The last character that ends at or before the offset.
+    const auto after =
+        std::upper_bound(marks.begin(), marks.end(), byteOffset,
+                         [](std::size_t at, const Wide& w) { return at < w.byteEnd; });
+    return byteOffset - (after == marks.begin() ? 0 : std::prev(after)->extraBytes);
+}
+
+std::size_t LineEditModel::byteOffset(std::size_t characterOffset) const {
+    const std::vector<Wide>& marks = wide();
+    const auto after = std::upper_bound(
+        marks.begin(), marks.end(), characterOffset,
+        [](std::size_t at, const Wide& w) { return at < w.byteEnd - w.extraBytes; });
+    const std::size_t bytes =
+        characterOffset + (after == marks.begin() ? 0 : std::prev(after)->extraBytes);
+    // Inside the next wide character: its start.
+    const std::size_t inText = std::min(bytes, list_.size());
+    return after != marks.end() && inText > after->byteStart ? after->byteStart : inText;
+}
+
+TextSpan LineEditModel::Units::inCharacters(std::size_t start, std::size_t end) const {
+    return {model_.characterOffset(start), model_.characterOffset(end)};
+}
+
 TextSpan LineEditModel::Units::unitAt(std::size_t offset, TextUnit unit) const {
+    const std::size_t count = characterCount();
+    const std::size_t at = model_.byteOffset(std::min(offset, count));
     const LineList& list = model_.list_;
-    if (unit == TextUnit::Whole) {
-        return {0, list.size()};
+    const int line = model_.lineOf(at);
+    const std::size_t lineEnd = model_.endOf(line);
+    switch (unit) {
+        case TextUnit::Whole:
+            return {0, count};
+        case TextUnit::Character:
+            if (at >= list.size()) {
+                return {count, count};
+            }
+            if (at >= lineEnd) {  // a line end reads as one
+                return inCharacters(lineEnd, lineEnd + kLineEnd.size());
+            }
+            return inCharacters(at, model_.nextCharacter(at));
+        case TextUnit::Word: {
+            const TextSpan number = model_.numberAt(at);
+            return inCharacters(number.start, number.end);
+        }
+        case TextUnit::Line:
+            break;
     }
-    if (unit == TextUnit::Character) {
-        return {offset, std::min(list.size(), offset + 1)};
-    }
-    const int line = list.lineAt(offset);
-    const std::size_t lineStart = list.lineStart(line);
-    std::size_t lineEnd = lineStart + list.line(line).size();
-    if (line < list.count() && (line + 1 < list.count() || list.endsWithLineEnd())) {
-        lineEnd += kLineEnd.size();
-    }
-    return {lineStart, lineEnd};
+    return inCharacters(model_.startOf(line), lineEnd);
 }
 
 TextSpan LineEditModel::Units::unitFrom(std::size_t offset, TextUnit unit) const {
-    return unitAt(offset, unit);
+    const std::size_t count = characterCount();
+    if (offset >= count) {
+        return {count, count};
+    }
+    std::size_t at = model_.byteOffset(offset);
+    const int line = model_.lineOf(at);
+    const bool inLineEnd = at > model_.endOf(line);
+    switch (unit) {
+        case TextUnit::Whole:
+            return offset == 0 ? TextSpan{0, count} : TextSpan{count, count};
+        case TextUnit::Character:
+            return unitAt(inLineEnd ? model_.characterOffset(model_.startOf(line + 1)) : offset,
+                          unit);
+        case TextUnit::Line:
+            if (at == model_.startOf(line)) {
+                return unitAt(offset, unit);
+            }
+            if (line + 1 >= model_.shownLines()) {
+                return {count, count};
+            }
+            return unitAt(model_.characterOffset(model_.startOf(line + 1)), unit);
+        case TextUnit::Word:
+            break;
+    }
+    // Past the rest of a number the offset stands in, then to the next one.
+    const std::size_t size = model_.list_.size();
+    if (at > 0 && !model_.isBlank(at - 1) && model_.lineOf(at - 1) == line) {
+        while (at < size && !model_.isBlank(at)) {
+            ++at;
+        }
+    }
+    while (at < size && model_.isBlank(at)) {
+        ++at;
+    }
+    if (at >= size) {
+        return {count, count};
+    }
+    return unitAt(model_.characterOffset(at), unit);
 }
 
 }  // namespace orvanta

@@ -55,7 +55,7 @@ public:
 
     // Lines as shown: the list's lines, and an empty last one after a final line end.
     int shownLines() const;
-    // The shown line that holds `offset`.
+    // The shown line that holds `offset`; an offset inside a line end belongs to its line.
     int lineOf(std::size_t offset) const;
     std::size_t startOf(int line) const { return list_.lineStart(line); }
     // Where a line's characters end, before its line end.
@@ -64,6 +64,11 @@ public:
     // One character on, over a line end as one step; the offset itself at either end.
     std::size_t nextCharacter(std::size_t offset) const;
     std::size_t previousCharacter(std::size_t offset) const;
+    // Where Ctrl+Right and Ctrl+Left go: past the number and the blanks after it, or over a line
+    // end; back to the start of the number before. A number is a run of characters that are no
+    // blank, inside one line (a line's digits).
+    std::size_t nextNumberStop(std::size_t offset) const;
+    std::size_t previousNumberStop(std::size_t offset) const;
 
     // Moves the caret to `position`, taken to the text and out of a line end.
     void setCursorPosition(std::size_t position, bool keepAnchor = false);
@@ -77,6 +82,8 @@ public:
     void selectAll();
     // The number the offset touches, or the blanks around it.
     void selectNumberAt(std::size_t offset);
+    // The line with its line end, as a triple click takes it.
+    void selectLineAt(std::size_t offset);
 
     // Replaces `length` bytes from `offset` by `text` (CR LF line ends), as the user's edit: the
     // caret after it, one level of undo. Nothing happens where the bytes are already `text`.
@@ -98,12 +105,12 @@ public:
     // The list was changed by other means: no undo, and the caret at the start of its line.
     void listChangedElsewhere();
 
-    // The text as a screen reader counts it: a character a byte.
-    std::size_t characterCount() const { return list_.size(); }
-    std::size_t characterOffset(std::size_t byteOffset) const { return byteOffset; }
-    std::size_t byteOffset(std::size_t characterOffset) const {
-        return std::min(characterOffset, list_.size());
-    }
+    // The text as a screen reader counts it: every UTF-8 sequence one character (two UTF-16
+    // units above the first plane, as Qt counts), every stray byte one, CR and LF one each.
+    std::size_t characterCount() const;
+    std::size_t characterOffset(std::size_t byteOffset) const;
+    // The byte offset of a character offset; inside a character, that character's start.
+    std::size_t byteOffset(std::size_t characterOffset) const;
     // The units a screen reader reads by, in characters.
     const TextUnitFinder& textUnits() const { return units_; }
 
@@ -113,6 +120,13 @@ private:
         std::string removed;
         std::size_t insertedLength;
     };
+    // Where the characters and bytes part: after each character that is not one byte one unit,
+    // how many more bytes than units the text holds up to there.
+    struct Wide {
+        std::size_t byteStart;
+        std::size_t byteEnd;
+        std::size_t extraBytes;
+    };
     class Units : public TextUnitFinder {
     public:
         explicit Units(const LineEditModel& model) : model_(model) {}
@@ -121,9 +135,14 @@ private:
         TextSpan unitFrom(std::size_t offset, TextUnit unit) const override;
 
     private:
+        TextSpan inCharacters(std::size_t start, std::size_t end) const;
         const LineEditModel& model_;
     };
 
+    bool isBlank(std::size_t offset) const;
+    // The number (or the run of blanks) `offset` touches, as unitAt words take it.
+    TextSpan numberAt(std::size_t offset) const;
+    const std::vector<Wide>& wide() const;
     void notifyMoved(bool selectionBefore);
 
     LineList& list_;
@@ -135,6 +154,8 @@ private:
     std::optional<Undo> undo_;
     bool editing_ = false;
     Units units_{*this};
+    mutable std::vector<Wide> wide_;
+    mutable std::optional<std::uint64_t> wideVersion_;
 };
 
 }  // namespace orvanta

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -368,10 +369,12 @@ private slots:
         int start = 0;
         int end = 0;
         QCOMPARE(text->textAtOffset(4, QAccessible::LineBoundary, &start, &end),
-                 QStringLiteral("13\r\n"));
-        QCOMPARE(QPair(start, end), QPair(3, 7));
+                 QStringLiteral("13"));
+        QCOMPARE(QPair(start, end), QPair(3, 5));
         QCOMPARE(text->textAfterOffset(4, QAccessible::LineBoundary, &start, &end),
-                 QStringLiteral("5\r\n"));
+                 QStringLiteral("5"));
+        QCOMPARE(text->textBeforeOffset(7, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("13"));
         text->setSelection(0, 3, 5);
         QCOMPARE(where(), QStringLiteral("3-5"));
         QAccessibleEditableTextInterface* editable = reader->editableTextInterface();
@@ -383,6 +386,70 @@ private slots:
         QVERIFY(reader->state().readOnly);
         editable->deleteText(0, 3);  // read-only: refused
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n7"));
+    }
+
+    // Lines, words and characters as Qt's own text edit gives them for the same text, where one
+    // line end is one character. Before and after are taken from Qt's units at the characters
+    // either side: Qt's text edit answers the first unit before itself, and any unit after
+    // itself again.
+    void aScreenReaderReadsUnitsAsQtsOwnTextEditDoes_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("database") << QStringLiteral("2\n3\n5\n7\n11\n");
+        QTest::newRow("no final line end, blanks") << QStringLiteral("12 34\n\n5 7");
+        QTest::newRow("wide characters") << QStringLiteral("7\u00e9\U0001F600z\n\uFFFD9\n");
+    }
+
+    void aScreenReaderReadsUnitsAsQtsOwnTextEditDoes() {
+        QFETCH(QString, shown);
+        QString listed = shown;
+        start(listed.replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString(), false);
+        QAccessibleTextInterface* ours =
+            QAccessible::queryAccessibleInterface(edit.get())->textInterface();
+        QPlainTextEdit plain;
+        plain.setPlainText(shown);
+        QAccessibleTextInterface* qts =
+            QAccessible::queryAccessibleInterface(&plain)->textInterface();
+        const int count = qts->characterCount();
+        QCOMPARE(ours->characterCount(), count + int(shown.count(QLatin1Char('\n'))));
+        // Qt's offset in ours: every line end before it counts twice.
+        auto inOurs = [&](int offset) { return offset + int(shown.left(offset).count('\n')); };
+        using Span = QPair<int, int>;
+        auto ask = [](QAccessibleTextInterface* text, int place, int offset,
+                      QAccessible::TextBoundaryType type) {
+            int from = 0;
+            int to = 0;
+            place<0 ? text->textBeforeOffset(offset, type, &from, &to) : place> 0
+                ? text->textAfterOffset(offset, type, &from, &to)
+                : text->textAtOffset(offset, type, &from, &to);
+            return Span(from, to);
+        };
+        for (const auto type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+            for (int offset = 0; offset <= count; ++offset) {
+                if (offset < count && shown.at(offset).isLowSurrogate()) {
+                    continue;  // inside a character: no place a reader stands
+                }
+                const QString where = QStringLiteral("type %1 offset %2").arg(type).arg(offset);
+                const Span at = ask(qts, 0, offset, type);
+                const Span mapped(inOurs(at.first), inOurs(at.second));
+                QVERIFY2(ask(ours, 0, inOurs(offset), type) == mapped, qPrintable(where));
+                // Qt's own rule, the unit at the character before, a character a code point.
+                int previous = at.first - 1;
+                previous -= previous > 0 && shown.at(previous).isLowSurrogate() ? 1 : 0;
+                const Span before = at.first > 0 ? ask(qts, 0, previous, type) : Span(0, 0);
+                QVERIFY2(ask(ours, -1, inOurs(offset), type) ==
+                             Span(inOurs(before.first), inOurs(before.second)),
+                         qPrintable(where));
+                if (type == QAccessible::WordBoundary) {
+                    continue;  // Qt's word after a blank line is that line's empty word
+                }
+                const int next = at.second + (type == QAccessible::LineBoundary ? 1 : 0);
+                const Span after = at.second < count ? ask(qts, 0, next, type) : Span(count, count);
+                QVERIFY2(ask(ours, 1, inOurs(offset), type) ==
+                             Span(inOurs(after.first), inOurs(after.second)),
+                         qPrintable(where));
+            }
+        }
     }
 
     void aScreenReaderGetsAWholeDefaultSizedDatabaseInOneAnswer() {
