@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -59,8 +60,9 @@ std::size_t cellColumnAt(std::string_view line, int x, const QFontMetrics& metri
     return column;
 }
 
-// Copied text, made only when someone asks for it. The list's copy shares its blocks, so copying
-// even the whole database costs nothing until it is pasted, and later edits do not reach it.
+// Copied text, made only when someone asks for it, with the system's line ends. The list's copy
+// shares its blocks, so copying even the whole database costs nothing until it is pasted, and later
+// edits do not reach it.
 class CopiedText : public QMimeData {
 public:
     CopiedText(const LineList& list, std::size_t offset, std::size_t length)
@@ -88,6 +90,9 @@ protected:
             }
             at += part.size();
         }
+#ifndef Q_OS_WIN
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));  // the system's line ends
+#endif
         return text;
     }
 
@@ -242,6 +247,18 @@ void LineListEdit::moved(bool selectionChanged) {
     ensureCaretVisible();
     viewport()->update();
     announceCaret(this, selectionChanged);
+    if (selectionChanged && !dragging_) {
+        offerSelection();
+    }
+}
+
+void LineListEdit::offerSelection() {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection()) {
+        clipboard->setMimeData(
+            new CopiedText(list(), selectionStart(), selectionEnd() - selectionStart()),
+            QClipboard::Selection);
+    }
 }
 
 void LineListEdit::moveLines(int delta, bool keepAnchor) {
@@ -367,10 +384,13 @@ void LineListEdit::pressKey(QKeyEvent* event) {
     const int line = lineOf(caret);
     switch (event->key()) {
         case Qt::Key_Left:
-            model_.moveTo(model_.previousCharacter(caret), shift);
+            model_.moveTo(
+                control ? model_.previousNumberStop(caret) : model_.previousCharacter(caret),
+                shift);
             break;
         case Qt::Key_Right:
-            model_.moveTo(model_.nextCharacter(caret), shift);
+            model_.moveTo(control ? model_.nextNumberStop(caret) : model_.nextCharacter(caret),
+                          shift);
             break;
         case Qt::Key_Up:
             moveLines(-1, shift);
@@ -440,12 +460,35 @@ QVariant LineListEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void LineListEdit::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
+    if (event->button() == Qt::MiddleButton) {
+        // The primary selection pasted where the click is, as pasted text: no filter.
+        QClipboard* clipboard = QApplication::clipboard();
+        if (!isReadOnly() && clipboard->supportsSelection()) {
+            runGuarded([&] {
+                model_.moveTo(offsetAt(at), false);
+                typeText(clipboard->text(QClipboard::Selection));
+            });
+        }
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
-    runGuarded(
-        [&] { model_.moveTo(offsetAt(at), event->modifiers().testFlag(Qt::ShiftModifier)); });
+    const bool tripleClick =
+        doubleClickedAt_ >= 0 &&
+        QDateTime::currentMSecsSinceEpoch() - doubleClickedAt_ <
+            QApplication::doubleClickInterval() &&
+        (at - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
+    doubleClickedAt_ = -1;
+    runGuarded([&] {
+        if (tripleClick) {
+            model_.selectLineAt(offsetAt(at));
+            return;
+        }
+        dragging_ = true;
+        model_.moveTo(offsetAt(at), event->modifiers().testFlag(Qt::ShiftModifier));
+    });
 }
 
 void LineListEdit::mouseMoveEvent(QMouseEvent* event) {
@@ -455,9 +498,18 @@ void LineListEdit::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+void LineListEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && dragging_) {
+        dragging_ = false;
+        runGuarded([&] { offerSelection(); });
+    }
+}
+
 void LineListEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
+        doubleClickedAt_ = QDateTime::currentMSecsSinceEpoch();
+        doubleClickPoint_ = at;
         runGuarded([&] { model_.selectNumberAt(offsetAt(at)); });
     }
 }

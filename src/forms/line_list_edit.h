@@ -82,6 +82,7 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -106,6 +107,8 @@ private:
     // What the model's changes mean for the view and a screen reader.
     void replaced(std::size_t offset, std::string_view removed, std::string_view inserted);
     void moved(bool selectionChanged);
+    // The selection becomes the primary selection of systems that have one.
+    void offerSelection();
     void refresh();
     void updateScrollBars();
     void ensureCaretVisible();
@@ -113,6 +116,10 @@ private:
     LineEditModel model_;
     KeyPressHandler keyPress_;
     bool refreshPending_ = false;
+    bool dragging_ = false;
+    // A press this soon after a double click, near it, is a triple click.
+    qint64 doubleClickedAt_ = -1;
+    QPoint doubleClickPoint_;
 };
 
 }  // namespace orvanta

@@ -143,6 +143,21 @@ TEST(LineEditModel, InsertedTextGetsCrLfLineEndsAndOneUndo) {
     EXPECT_TRUE(m.model.canUndo());
 }
 
+TEST(LineEditModel, CtrlArrowsStopAtNumbersAndLineEnds) {
+    // "12 34" then "5": 0-1 "12", 2 a blank, 3-4 "34", CR LF, 7 "5".
+    Model m("12 34\r\n5");
+    struct Case {
+        std::size_t from;
+        std::size_t next;
+        std::size_t previous;
+    };
+    for (const Case c : {Case{0, 3, 0}, Case{1, 3, 0}, Case{3, 5, 0}, Case{5, 7, 3}, Case{7, 8, 5},
+                         Case{8, 8, 7}}) {
+        EXPECT_EQ(m.model.nextNumberStop(c.from), c.next) << c.from;
+        EXPECT_EQ(m.model.previousNumberStop(c.from), c.previous) << c.from;
+    }
+}
+
 TEST(LineEditModel, SelectsNumbersLinesAndAll) {
     Model m("2\r\n131 7\r\n5\r\n");
     m.model.selectNumberAt(4);

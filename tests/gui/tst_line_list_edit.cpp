@@ -30,7 +30,8 @@ QByteArray bytes(std::string_view text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Keys named in a table: "Down", "S+End" (with Shift), "C+Home" (with Ctrl), or characters.
+// Keys named in a table: "Down", "S+End" (with Shift), "C+Home" (with Ctrl), "S+C+Left" (both),
+// or characters.
 void press(QWidget* widget, const QString& keys) {
     static const QMap<QString, Qt::Key> named{
         {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},
@@ -39,11 +40,14 @@ void press(QWidget* widget, const QString& keys) {
         {"Del", Qt::Key_Delete},  {"Enter", Qt::Key_Return},  {"Ins", Qt::Key_Insert}};
     for (QString key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         Qt::KeyboardModifiers held;
-        if (key.startsWith(QLatin1String("S+"))) {
-            held |= Qt::ShiftModifier;
-            key = key.mid(2);
-        } else if (key.startsWith(QLatin1String("C+"))) {
-            held |= Qt::ControlModifier;
+        for (;;) {
+            if (key.startsWith(QLatin1String("S+"))) {
+                held |= Qt::ShiftModifier;
+            } else if (key.startsWith(QLatin1String("C+"))) {
+                held |= Qt::ControlModifier;
+            } else {
+                break;
+            }
             key = key.mid(2);
         }
         if (named.contains(key)) {
@@ -52,6 +56,14 @@ void press(QWidget* widget, const QString& keys) {
             QTest::keyClicks(widget, key, held);
         }
     }
+}
+
+// Text as the clipboard of this system holds it: CR LF on Windows, LF elsewhere.
+QString systemLines(QString text) {
+#ifndef Q_OS_WIN
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+#endif
+    return text;
 }
 
 }  // namespace
@@ -131,6 +143,19 @@ private slots:
                                                        << "4";
         QTest::newRow("PageDown") << 0 << "PgDn"
                                   << "10";
+        // Ctrl moves by a number: to its end, over a line end, back to a number's start.
+        QTest::newRow("Ctrl+Right to the number's end") << 0 << "C+Right"
+                                                        << "1";
+        QTest::newRow("Ctrl+Right over a line end, then a number") << 1 << "C+Right C+Right"
+                                                                   << "5";
+        QTest::newRow("Ctrl+Left to the number's start") << 5 << "C+Left"
+                                                         << "3";
+        QTest::newRow("Ctrl+Left over a line end") << 3 << "C+Left C+Left"
+                                                   << "0";
+        QTest::newRow("Ctrl+Shift+Right selects a number") << 3 << "S+C+Right"
+                                                           << "3-5";
+        QTest::newRow("Ctrl+Shift+Left selects back") << 8 << "S+C+Left S+C+Left"
+                                                      << "8-5";
         QTest::newRow("keys that are no characters in read-only mode") << 4 << "Del Back"
                                                                        << "4";
     }
@@ -258,7 +283,7 @@ private slots:
         start("2\r\n3\r\n5", false);
         edit->selectAll();
         edit->copy();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2\r\n3\r\n5"));
+        QCOMPARE(QApplication::clipboard()->text(), systemLines("2\r\n3\r\n5"));
         edit->cut();  // read-only: nothing is cut
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5"));
     }
@@ -278,8 +303,28 @@ private slots:
         list.clear();
         edit.reset();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString(QChar::ReplacementCharacter) + "3\r\n5");
+                 QString(QChar::ReplacementCharacter) + systemLines("3\r\n5"));
         QVERIFY(QApplication::clipboard()->mimeData()->hasText());
+    }
+
+    // Where the system has a primary selection (X11): a selection sets it, a middle click pastes
+    // it as pasted text where the list is editable, and the list keeps its CR LF.
+    void theSelectionIsThePrimarySelectionAndAMiddleClickPastesIt() {
+        QClipboard* clipboard = QApplication::clipboard();
+        if (!clipboard->supportsSelection()) {
+            QSKIP("this platform has no primary selection");
+        }
+        start("2\r\n13\r\n5\r\n", false);
+        press(edit.get(), QStringLiteral("C+Home S+Down S+Down"));
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), systemLines("2\r\n13\r\n"));
+        const int line = edit->fontMetrics().height();
+        QTest::mouseClick(edit->viewport(), Qt::MiddleButton, {}, QPoint(1, 2 * line + 2));
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n"));  // read-only
+        clipboard->setText(QStringLiteral("11\nx"), QClipboard::Selection);
+        edit->setReadOnly(false);
+        QTest::mouseClick(edit->viewport(), Qt::MiddleButton, {}, QPoint(1, 2 * line + 2));
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n11\r\nx5\r\n"));
+        QCOMPARE(scripted.takeLog(), QStringList());
     }
 
     void theMouseSetsTheCaretAndSelects() {
@@ -292,6 +337,8 @@ private slots:
         QCOMPARE(where(), QStringLiteral("3-8"));
         QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(4, line + line / 2));
         QCOMPARE(where(), QStringLiteral("3-6"));  // the whole number
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(4, line + line / 2));
+        QCOMPARE(where(), QStringLiteral("3-8"));  // a third click: the line with its end
         QTest::mousePress(area, Qt::LeftButton, {}, QPoint(1, 2));
         QTest::mouseMove(area, QPoint(1, 2 * line + 2));
         QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(1, 2 * line + 2));
