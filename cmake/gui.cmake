@@ -24,6 +24,7 @@ add_library(orvanta_platform STATIC
     ${platform_system_sources}
     src/platform/help_client.cpp
     src/platform/help_viewer.cpp
+    src/platform/accessible_text.cpp
     src/platform/translations.cpp
     src/platform/qt_platform.cpp
     src/platform/end_requests.cpp
@@ -44,6 +45,7 @@ add_library(orvanta_forms STATIC
     src/forms/form.cpp
     src/forms/style.cpp
     src/forms/line_list_edit.cpp
+    src/forms/line_list_accessible.cpp
     src/forms/Main.cpp
     src/forms/Databaze_p.cpp
     src/forms/UTest.cpp

@@ -1,6 +1,7 @@
 // The database list: one multi-line edit control over a line list, read-only or editable. It draws
-// only the lines in sight, so lists of any size show at once, and the line list stays the one
-// source of truth: an edit changes only the characters it touches, whatever bytes the rest holds.
+// only the lines in sight, so lists of any size show at once, scrolls, and forwards keys and
+// clicks to its editing model; the line list stays the one source of truth: an edit changes only
+// the characters it touches, whatever bytes the rest holds.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "forms/widgets.h"
+#include "text/line_edit_model.h"
 #include "text/line_list.h"
 
 class QMenu;
@@ -22,8 +24,9 @@ class LineListEdit : public QAbstractScrollArea {
 public:
     explicit LineListEdit(LineList& list, QWidget* parent = nullptr);
 
-    const LineList& list() const { return list_; }
-    bool isReadOnly() const { return readOnly_; }
+    const LineList& list() const { return model_.list(); }
+    const LineEditModel& model() const { return model_; }
+    bool isReadOnly() const { return model_.isReadOnly(); }
     // Read-only on the 3-D light background, or editable on the window background; the caret,
     // the selection and the scroll position stay.
     void setReadOnly(bool readOnly);
@@ -33,29 +36,33 @@ public:
     void listChanged();
 
     // Positions are offsets into the list's text, never inside a line end.
-    std::size_t cursorPosition() const { return caret_; }
-    std::size_t anchorPosition() const { return anchor_; }
-    void setCursorPosition(std::size_t position, bool keepAnchor = false);
-    bool hasSelection() const { return caret_ != anchor_; }
-    std::size_t selectionStart() const { return std::min(caret_, anchor_); }
-    std::size_t selectionEnd() const { return std::max(caret_, anchor_); }
-    std::string selectedText() const;
+    std::size_t cursorPosition() const { return model_.caret(); }
+    std::size_t anchorPosition() const { return model_.anchor(); }
+    void setCursorPosition(std::size_t position, bool keepAnchor = false) {
+        model_.setCursorPosition(position, keepAnchor);
+    }
+    bool hasSelection() const { return model_.hasSelection(); }
+    std::size_t selectionStart() const { return model_.selectionStart(); }
+    std::size_t selectionEnd() const { return model_.selectionEnd(); }
+    std::string selectedText() const { return model_.selectedText(); }
     // The index of the first line in sight.
     int firstVisibleLine() const;
 
     // The commands of the context menu.
-    bool canUndo() const { return !readOnly_ && undo_.has_value(); }
-    void undo();
+    bool canUndo() const { return model_.canUndo(); }
+    void undo() { model_.undo(); }
     void cut();
     void copy() const;
     void paste();
-    void deleteSelection();
-    void selectAll();
+    void deleteSelection() { model_.deleteSelection(); }
+    void selectAll() { model_.selectAll(); }
     // The context menu with its items enabled as the control's state allows.
     QMenu* createContextMenu(QWidget* parent);
 
     // Replaces `length` characters from `offset` by `text` (any line ends), as the user's edit.
-    void edit(std::size_t offset, std::size_t length, std::string_view text);
+    void edit(std::size_t offset, std::size_t length, std::string_view text) {
+        model_.replace(offset, length, normalizeLineEnds(text));
+    }
 
     // A line's characters for display: every UTF-8 sequence one character, every byte that
     // belongs to none the replacement character.
@@ -75,6 +82,7 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -82,19 +90,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Undo {
-        std::size_t offset;
-        std::string removed;
-        std::size_t insertedLength;
-    };
-
-    // Lines as shown: the list's lines, and an empty last one after a final line end.
-    int shownLines() const;
-    int lineOf(std::size_t offset) const { return list_.lineAt(offset); }
-    std::size_t startOf(int line) const { return list_.lineStart(line); }
-    std::size_t endOf(int line) const;
-    std::size_t nextCharacter(std::size_t offset) const;
-    std::size_t previousCharacter(std::size_t offset) const;
+    int lineOf(std::size_t offset) const { return model_.lineOf(offset); }
+    std::size_t startOf(int line) const { return model_.startOf(line); }
+    std::size_t endOf(int line) const { return model_.endOf(line); }
     int xOf(std::size_t offset) const;
     // Draws a line's characters that are in sight at `baseline`, scrolled as the view is.
     void drawLineText(QPainter& painter, std::string_view text, int baseline) const;
@@ -104,26 +102,24 @@ private:
 
     // The key's action, run inside the guard.
     void pressKey(QKeyEvent* event);
-    void moveCaret(std::size_t position, bool keepAnchor, bool keepColumn = false);
     void moveLines(int delta, bool keepAnchor);
-    void typeText(const QString& text);
-    void deleteBackward();
-    void deleteForward();
-    void selectWordAt(std::size_t offset);
+    void typeText(const QString& text) { model_.insert(text.toStdString()); }
+    // What the model's changes mean for the view and a screen reader.
+    void replaced(std::size_t offset, std::string_view removed, std::string_view inserted);
+    void moved(bool selectionChanged);
+    // The selection becomes the primary selection of systems that have one.
+    void offerSelection();
     void refresh();
     void updateScrollBars();
     void ensureCaretVisible();
-    void announceCaret();
 
-    LineList& list_;
+    LineEditModel model_;
     KeyPressHandler keyPress_;
-    bool readOnly_ = true;
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
-    int preferredX_ = -1;  // the column Up and Down keep to
-    std::optional<Undo> undo_;
-    bool editing_ = false;
     bool refreshPending_ = false;
+    bool dragging_ = false;
+    // A press this soon after a double click, near it, is a triple click.
+    qint64 doubleClickedAt_ = -1;
+    QPoint doubleClickPoint_;
 };
 
 }  // namespace orvanta

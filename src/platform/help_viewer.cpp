@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/accessible_text.h"
+
 namespace orvanta {
 
 namespace {
@@ -99,6 +101,60 @@ private:
     QString href_;
 };
 
+// The units of the help text: a character, a word as the document finds it, or else the
+// paragraph (a line of the help is a paragraph) without its end.
+class DocumentUnits : public TextUnitFinder {
+public:
+    explicit DocumentUnits(const QTextDocument& document) : document_(document) {}
+
+    std::size_t characterCount() const override {
+        return static_cast<std::size_t>(document_.characterCount() - 1);
+    }
+    TextSpan unitAt(std::size_t offset, TextUnit unit) const override {
+        const std::size_t count = characterCount();
+        offset = std::min(offset, count);
+        QTextCursor cursor(const_cast<QTextDocument*>(&document_));
+        cursor.setPosition(static_cast<int>(offset));
+        switch (unit) {
+            case TextUnit::Whole:
+                return {0, count};
+            case TextUnit::Character:
+                return {offset, std::min(offset + 1, count)};
+            case TextUnit::Word:
+                cursor.select(QTextCursor::WordUnderCursor);
+                return {static_cast<std::size_t>(cursor.selectionStart()),
+                        static_cast<std::size_t>(cursor.selectionEnd())};
+            case TextUnit::Line:
+                break;
+        }
+        const QTextBlock block = cursor.block();
+        return {static_cast<std::size_t>(block.position()),
+                static_cast<std::size_t>(block.position() + block.length() - 1)};
+    }
+    TextSpan unitFrom(std::size_t offset, TextUnit unit) const override {
+        const std::size_t count = characterCount();
+        if (offset >= count) {
+            return {count, count};
+        }
+        const TextSpan here = unitAt(offset, unit);
+        if (here.start >= offset && here.end > here.start) {
+            return here;
+        }
+        QTextCursor cursor(const_cast<QTextDocument*>(&document_));
+        cursor.setPosition(static_cast<int>(offset));
+        const auto move = unit == TextUnit::Word   ? QTextCursor::NextWord
+                          : unit == TextUnit::Line ? QTextCursor::NextBlock
+                                                   : QTextCursor::NextCharacter;
+        if (!cursor.movePosition(move)) {
+            return {count, count};
+        }
+        return unitAt(static_cast<std::size_t>(cursor.position()), unit);
+    }
+
+private:
+    const QTextDocument& document_;
+};
+
 // The help text as a document: its text to read, its headings and links as its parts.
 class HelpViewerAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -172,28 +228,15 @@ public:
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                          int* end) const override {
-        unitAt(clamp(offset), type, start, end);
-        return text(*start, *end);
+        return unitText(UnitPlace::At, offset, type, start, end);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                              int* end) const override {
-        unitAt(clamp(offset), type, start, end);
-        if (*start == 0) {
-            *end = 0;
-            return {};
-        }
-        unitAt(*start - 1, type, start, end);
-        return text(*start, *end);
+        return unitText(UnitPlace::Before, offset, type, start, end);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                             int* end) const override {
-        unitAt(clamp(offset), type, start, end);
-        if (*end >= characterCount()) {
-            *start = *end;
-            return {};
-        }
-        unitAt(*end, type, start, end);
-        return text(*start, *end);
+        return unitText(UnitPlace::After, offset, type, start, end);
     }
     QRect characterRect(int offset) const override {
         const QRect area = viewer()->cursorRect(cursorAt(offset));
@@ -220,27 +263,10 @@ private:
         return cursor;
     }
 
-    // A character, a word, or else the paragraph (a line of the help is a paragraph).
-    void unitAt(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const {
-        QTextCursor cursor = cursorAt(offset);
-        switch (type) {
-            case QAccessible::NoBoundary:
-                *start = 0;
-                *end = characterCount();
-                return;
-            case QAccessible::CharBoundary:
-                *start = offset;
-                *end = std::min(offset + 1, characterCount());
-                return;
-            case QAccessible::WordBoundary:
-                cursor.select(QTextCursor::WordUnderCursor);
-                break;
-            default:
-                cursor.select(QTextCursor::BlockUnderCursor);
-                break;
-        }
-        *start = cursor.selectionStart();
-        *end = cursor.selectionEnd();
+    QString unitText(UnitPlace place, int offset, QAccessible::TextBoundaryType type, int* start,
+                     int* end) const {
+        unitAround(DocumentUnits(*viewer()->document()), place, clamp(offset), type, start, end);
+        return text(*start, *end);
     }
 
     // The headings and links, in the order of the text, made when first asked for.

@@ -342,6 +342,16 @@ private slots:
         const QString all = reading->text(0, reading->characterCount());
         QVERIFY(all.startsWith(QStringLiteral("Obsah\n")));
         QVERIFY(!all.contains(QChar(0xFDD0)) && !all.contains(QChar::ParagraphSeparator));
+        // Read by lines: each without its end, the one after the first is the second.
+        int start = 0;
+        int end = 0;
+        QCOMPARE(reading->textAtOffset(2, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("Obsah"));
+        const QString second = reading->textAfterOffset(2, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, 6);
+        QCOMPARE(second, all.mid(6, all.indexOf(QLatin1Char('\n'), 6) - 6));
+        QCOMPARE(reading->textBeforeOffset(start, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("Obsah"));
         QStringList headings;
         QStringList links;
         for (int i = 0; i < text->childCount(); ++i) {

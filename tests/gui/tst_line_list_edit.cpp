@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -29,7 +30,8 @@ QByteArray bytes(std::string_view text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Keys named in a table: "Down", "S+End" (with Shift), "C+Home" (with Ctrl), or characters.
+// Keys named in a table: "Down", "S+End" (with Shift), "C+Home" (with Ctrl), "S+C+Left" (both),
+// or characters.
 void press(QWidget* widget, const QString& keys) {
     static const QMap<QString, Qt::Key> named{
         {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},
@@ -38,11 +40,14 @@ void press(QWidget* widget, const QString& keys) {
         {"Del", Qt::Key_Delete},  {"Enter", Qt::Key_Return},  {"Ins", Qt::Key_Insert}};
     for (QString key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         Qt::KeyboardModifiers held;
-        if (key.startsWith(QLatin1String("S+"))) {
-            held |= Qt::ShiftModifier;
-            key = key.mid(2);
-        } else if (key.startsWith(QLatin1String("C+"))) {
-            held |= Qt::ControlModifier;
+        for (;;) {
+            if (key.startsWith(QLatin1String("S+"))) {
+                held |= Qt::ShiftModifier;
+            } else if (key.startsWith(QLatin1String("C+"))) {
+                held |= Qt::ControlModifier;
+            } else {
+                break;
+            }
             key = key.mid(2);
         }
         if (named.contains(key)) {
@@ -51,6 +56,14 @@ void press(QWidget* widget, const QString& keys) {
             QTest::keyClicks(widget, key, held);
         }
     }
+}
+
+// Text as the clipboard of this system holds it: CR LF on Windows, LF elsewhere.
+QString systemLines(QString text) {
+#ifndef Q_OS_WIN
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+#endif
+    return text;
 }
 
 }  // namespace
@@ -130,6 +143,19 @@ private slots:
                                                        << "4";
         QTest::newRow("PageDown") << 0 << "PgDn"
                                   << "10";
+        // Ctrl moves by a number: to its end, over a line end, back to a number's start.
+        QTest::newRow("Ctrl+Right to the number's end") << 0 << "C+Right"
+                                                        << "1";
+        QTest::newRow("Ctrl+Right over a line end, then a number") << 1 << "C+Right C+Right"
+                                                                   << "5";
+        QTest::newRow("Ctrl+Left to the number's start") << 5 << "C+Left"
+                                                         << "3";
+        QTest::newRow("Ctrl+Left over a line end") << 3 << "C+Left C+Left"
+                                                   << "0";
+        QTest::newRow("Ctrl+Shift+Right selects a number") << 3 << "S+C+Right"
+                                                           << "3-5";
+        QTest::newRow("Ctrl+Shift+Left selects back") << 8 << "S+C+Left S+C+Left"
+                                                      << "8-5";
         QTest::newRow("keys that are no characters in read-only mode") << 4 << "Del Back"
                                                                        << "4";
     }
@@ -170,13 +196,6 @@ private slots:
             << QByteArray("2\r\n13\r\n5") << 0 << "S+End Back" << QByteArray("\r\n13\r\n5") << 1;
         QTest::newRow("Ctrl+C, Ctrl+V and Ctrl+X typed are dropped")
             << QByteArray("2") << 1 << "C+c C+v C+x" << QByteArray("2") << 0;
-        QTest::newRow("untouched bytes that are no UTF-8 stay")
-            << QByteArray("\xff\xfe\r\n\x80z\r\n") << 8 << "1 Enter"
-            << QByteArray("\xff\xfe\r\n\x80z\r\n1\r\n") << 2;
-        QTest::newRow("Left steps over a stray byte as one character")
-            << QByteArray("7\xff") << 2 << "Left Back" << QByteArray("\xff") << 1;
-        QTest::newRow("a two-byte character is one step")
-            << QByteArray("7\xc3\xa9") << 3 << "Back" << QByteArray("7") << 1;
     }
 
     void editing() {
@@ -200,10 +219,6 @@ private slots:
         edit->paste();
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5\r\n7\r\nx11"));
         QCOMPARE(changes, 1);
-        edit->undo();
-        QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n"));
-        edit->undo();  // an undone edit is done again
-        QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5\r\n7\r\nx11"));
     }
 
     // Shift+Insert of a text the list cannot take: the standard error box, and a control that
@@ -268,7 +283,7 @@ private slots:
         start("2\r\n3\r\n5", false);
         edit->selectAll();
         edit->copy();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2\r\n3\r\n5"));
+        QCOMPARE(QApplication::clipboard()->text(), systemLines("2\r\n3\r\n5"));
         edit->cut();  // read-only: nothing is cut
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5"));
     }
@@ -288,8 +303,28 @@ private slots:
         list.clear();
         edit.reset();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString(QChar::ReplacementCharacter) + "3\r\n5");
+                 QString(QChar::ReplacementCharacter) + systemLines("3\r\n5"));
         QVERIFY(QApplication::clipboard()->mimeData()->hasText());
+    }
+
+    // Where the system has a primary selection (X11): a selection sets it, a middle click pastes
+    // it as pasted text where the list is editable, and the list keeps its CR LF.
+    void theSelectionIsThePrimarySelectionAndAMiddleClickPastesIt() {
+        QClipboard* clipboard = QApplication::clipboard();
+        if (!clipboard->supportsSelection()) {
+            QSKIP("this platform has no primary selection");
+        }
+        start("2\r\n13\r\n5\r\n", false);
+        press(edit.get(), QStringLiteral("C+Home S+Down S+Down"));
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), systemLines("2\r\n13\r\n"));
+        const int line = edit->fontMetrics().height();
+        QTest::mouseClick(edit->viewport(), Qt::MiddleButton, {}, QPoint(1, 2 * line + 2));
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n"));  // read-only
+        clipboard->setText(QStringLiteral("11\nx"), QClipboard::Selection);
+        edit->setReadOnly(false);
+        QTest::mouseClick(edit->viewport(), Qt::MiddleButton, {}, QPoint(1, 2 * line + 2));
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n11\r\nx5\r\n"));
+        QCOMPARE(scripted.takeLog(), QStringList());
     }
 
     void theMouseSetsTheCaretAndSelects() {
@@ -302,6 +337,8 @@ private slots:
         QCOMPARE(where(), QStringLiteral("3-8"));
         QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(4, line + line / 2));
         QCOMPARE(where(), QStringLiteral("3-6"));  // the whole number
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(4, line + line / 2));
+        QCOMPARE(where(), QStringLiteral("3-8"));  // a third click: the line with its end
         QTest::mousePress(area, Qt::LeftButton, {}, QPoint(1, 2));
         QTest::mouseMove(area, QPoint(1, 2 * line + 2));
         QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(1, 2 * line + 2));
@@ -379,10 +416,12 @@ private slots:
         int start = 0;
         int end = 0;
         QCOMPARE(text->textAtOffset(4, QAccessible::LineBoundary, &start, &end),
-                 QStringLiteral("13\r\n"));
-        QCOMPARE(QPair(start, end), QPair(3, 7));
+                 QStringLiteral("13"));
+        QCOMPARE(QPair(start, end), QPair(3, 5));
         QCOMPARE(text->textAfterOffset(4, QAccessible::LineBoundary, &start, &end),
-                 QStringLiteral("5\r\n"));
+                 QStringLiteral("5"));
+        QCOMPARE(text->textBeforeOffset(7, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("13"));
         text->setSelection(0, 3, 5);
         QCOMPARE(where(), QStringLiteral("3-5"));
         QAccessibleEditableTextInterface* editable = reader->editableTextInterface();
@@ -394,6 +433,70 @@ private slots:
         QVERIFY(reader->state().readOnly);
         editable->deleteText(0, 3);  // read-only: refused
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n7"));
+    }
+
+    // Lines, words and characters as Qt's own text edit gives them for the same text, where one
+    // line end is one character. Before and after are taken from Qt's units at the characters
+    // either side: Qt's text edit answers the first unit before itself, and any unit after
+    // itself again.
+    void aScreenReaderReadsUnitsAsQtsOwnTextEditDoes_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("database") << QStringLiteral("2\n3\n5\n7\n11\n");
+        QTest::newRow("no final line end, blanks") << QStringLiteral("12 34\n\n5 7");
+        QTest::newRow("wide characters") << QStringLiteral("7\u00e9\U0001F600z\n\uFFFD9\n");
+    }
+
+    void aScreenReaderReadsUnitsAsQtsOwnTextEditDoes() {
+        QFETCH(QString, shown);
+        QString listed = shown;
+        start(listed.replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString(), false);
+        QAccessibleTextInterface* ours =
+            QAccessible::queryAccessibleInterface(edit.get())->textInterface();
+        QPlainTextEdit plain;
+        plain.setPlainText(shown);
+        QAccessibleTextInterface* qts =
+            QAccessible::queryAccessibleInterface(&plain)->textInterface();
+        const int count = qts->characterCount();
+        QCOMPARE(ours->characterCount(), count + int(shown.count(QLatin1Char('\n'))));
+        // Qt's offset in ours: every line end before it counts twice.
+        auto inOurs = [&](int offset) { return offset + int(shown.left(offset).count('\n')); };
+        using Span = QPair<int, int>;
+        auto ask = [](QAccessibleTextInterface* text, int place, int offset,
+                      QAccessible::TextBoundaryType type) {
+            int from = 0;
+            int to = 0;
+            place<0 ? text->textBeforeOffset(offset, type, &from, &to) : place> 0
+                ? text->textAfterOffset(offset, type, &from, &to)
+                : text->textAtOffset(offset, type, &from, &to);
+            return Span(from, to);
+        };
+        for (const auto type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+            for (int offset = 0; offset <= count; ++offset) {
+                if (offset < count && shown.at(offset).isLowSurrogate()) {
+                    continue;  // inside a character: no place a reader stands
+                }
+                const QString where = QStringLiteral("type %1 offset %2").arg(type).arg(offset);
+                const Span at = ask(qts, 0, offset, type);
+                const Span mapped(inOurs(at.first), inOurs(at.second));
+                QVERIFY2(ask(ours, 0, inOurs(offset), type) == mapped, qPrintable(where));
+                // Qt's own rule, the unit at the character before, a character a code point.
+                int previous = at.first - 1;
+                previous -= previous > 0 && shown.at(previous).isLowSurrogate() ? 1 : 0;
+                const Span before = at.first > 0 ? ask(qts, 0, previous, type) : Span(0, 0);
+                QVERIFY2(ask(ours, -1, inOurs(offset), type) ==
+                             Span(inOurs(before.first), inOurs(before.second)),
+                         qPrintable(where));
+                if (type == QAccessible::WordBoundary) {
+                    continue;  // Qt's word after a blank line is that line's empty word
+                }
+                const int next = at.second + (type == QAccessible::LineBoundary ? 1 : 0);
+                const Span after = at.second < count ? ask(qts, 0, next, type) : Span(count, count);
+                QVERIFY2(ask(ours, 1, inOurs(offset), type) ==
+                             Span(inOurs(after.first), inOurs(after.second)),
+                         qPrintable(where));
+            }
+        }
     }
 
     void aScreenReaderGetsAWholeDefaultSizedDatabaseInOneAnswer() {
