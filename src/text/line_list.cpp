@@ -787,7 +787,6 @@ bool LineList::setText(std::string&& newText, LineStartsFinder&& found, std::siz
 }
 
 void LineStartsFinder::take(std::string_view run, std::size_t at, std::size_t expectedSize) {
-    const char* bytes = run.data();
     const std::size_t size = run.size();
     if (size == 0) {
         return;

@@ -131,6 +131,8 @@ private slots:
     void theLinksAreReachedByTabPressedByKeysAndReadAsLinks() {
         QStringList focused;
         showModalDoing([&] {
+            // Modal comes before active: under load the keys would otherwise find no focus.
+            QVERIFY(QTest::qWaitForWindowActive(About));
             const auto focusedLink = [] {
                 auto* link = qobject_cast<QLabel*>(QApplication::focusWidget());
                 return link != nullptr ? link->text() : QString();
@@ -139,7 +141,8 @@ private slots:
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
                 QTest::keyClick(About, Qt::Key_Tab);
                 focused << focusedLink();
-                QTest::keyClick(QApplication::focusWidget(), key);
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus != nullptr ? focus : About, key);
             }
             QTest::keyClick(About, Qt::Key_Tab);
             focused << focusedLink();
