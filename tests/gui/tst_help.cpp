@@ -213,7 +213,9 @@ private slots:
         } catch (const Error& error) {
             QVERIFY2(QString::fromStdString(error.message())
                          .startsWith(QStringLiteral("Nápovědu nelze zobrazit: prohlížeč nápovědy "
-                                                    "/nonexistent/orvanta-help nelze spustit")),
+                                                    "%1 nelze spustit")
+                                         .arg(QDir::toNativeSeparators(
+                                             QStringLiteral("/nonexistent/orvanta-help")))),
                      error.what());
         }
     }
