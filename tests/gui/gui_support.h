@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../core/primes.h"
+#include "../core/system_reasons.h"
 #include "../core/temp_folder.h"
 #include "forms/style.h"
 #include "scripted_platform.h"
@@ -56,15 +57,33 @@ void whileModal(QWidget* window, std::function<void()> action);
 // Faults the watchdog recorded since the last call.
 QStringList takeModalFaults();
 
+// The system's reason for a failure as the error box ends it: with one full stop.
+inline QString asSentence(const std::string& reason) {
+    return QString::fromStdString(reason.ends_with('.') ? reason : reason + ".");
+}
+
 // Types text into the focused widget of `window` key by key.
 void typeKeys(QWidget* widget, const QString& keys);
 
 }  // namespace orvanta::testing_support
 
+#ifdef _WIN32
+// Wine passes no QT_ variable from the host: the platform comes as "-platform" and is handed on
+// to the programs a test starts, and the offscreen platform's fonts come as ORVANTA_FONT_DIR.
+#define ORVANTA_FONTS_FOR_WINE() qputenv("QT_QPA_FONTDIR", qgetenv("ORVANTA_FONT_DIR"))
+#define ORVANTA_HAND_ON_PLATFORM() \
+    qputenv("QT_QPA_PLATFORM", QGuiApplication::platformName().toUtf8())
+#else
+#define ORVANTA_FONTS_FOR_WINE()
+#define ORVANTA_HAND_ON_PLATFORM()
+#endif
+
 // The main of a window test program: the program's own application settings and style.
 #define ORVANTA_GUI_TEST_MAIN(TestClass)                \
     int main(int argc, char** argv) {                   \
+        ORVANTA_FONTS_FOR_WINE();                       \
         QApplication application(argc, argv);           \
+        ORVANTA_HAND_ON_PLATFORM();                     \
         QApplication::setQuitOnLastWindowClosed(false); \
         orvanta::applyProgramStyle();                   \
         TestClass test;                                 \

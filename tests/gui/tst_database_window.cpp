@@ -288,10 +288,8 @@ private slots:
     void anUnreadableFileIsReportedAfterItsNameIsTaken_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing.prv"
-                                 << "No such file or directory.";
-        QTest::newRow("folder") << "folder.prv"
-                                << "Is a directory.";
+        QTest::newRow("missing") << "missing.prv" << asSentence(kNoSuchFile);
+        QTest::newRow("folder") << "folder.prv" << asSentence(kIsAFolder);
 #ifndef _WIN32  // no named pipes in Windows' file system
         QTest::newRow("pipe, never waited on") << "pipe.prv"
                                                << "Not a regular file.";

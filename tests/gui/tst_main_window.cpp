@@ -175,6 +175,11 @@ private slots:
         QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_D, Qt::ControlModifier);
         QVERIFY(!Rozklad->isClosed());
         QVERIFY(showActive(Rozklad));  // the offscreen platform does not hand activation back
+#ifdef _WIN32
+        QSKIP(
+            "Under Wine's offscreen platform Ctrl+Q after a modal window does not reach the "
+            "menu; the installed program's Ctrl+Q is checked under Xvfb instead");
+#endif
         Rozklad->KRozlozeniEdit->setFocus();
         QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(Rozklad->isClosed());

@@ -206,9 +206,7 @@ private slots:
             << QStringList{"sound SystemAsterisk", box92} << true;
         QTest::newRow("a file that cannot be read")
             << QByteArray("db.prv\r\n1\r\n2\r\n") << "missing.prv"
-            << QStringList{"error Cannot open file \"%1\". " +
-                           QStringLiteral("No such file or directory.")}
-            << false;
+            << QStringList{"error Cannot open file \"%1\". " + asSentence(kNoSuchFile)} << false;
     }
 
     void aDatabaseNamedAtStartBecomesTheDatabaseInUse() {
@@ -344,7 +342,7 @@ private slots:
 #ifndef _WIN32
     void aSignalWhileTheDatabaseWindowAsksForADatabaseAtStartEndsTheRun() {
         EndRequests endRequests(endRun);
-        session = std::make_unique<Session>(FolderFiles{{"Dats", "gone.prv\r\n"}}, false);
+        session = std::make_unique<Session>(FolderFiles{{ "Dats", "gone.prv\r\n" }}, false);
         platform().answerBox(kAnswerOk);  // box 92
         session->create();
         platform().takeLog();
@@ -450,7 +448,12 @@ private slots:
         QVERIFY(!reportStartFailure());
         const QString reason =
             QStringLiteral("Pracovní složka programu\n/x\npatří jinému uživateli.");
+#ifdef _WIN32
+        // As the starter hands it on: in UTF-16.
+        _wputenv_s(L"ORVANTA_START_FAILURE", reason.toStdWString().c_str());
+#else
         qputenv(kStartFailureVariable, reason.toUtf8());
+#endif
         QVERIFY(reportStartFailure());
         QCOMPARE(platform().takeLog(), (QStringList{"sound SystemAsterisk", "error " + reason}));
         QVERIFY(!qEnvironmentVariableIsSet(kStartFailureVariable));  // the help viewer's too
