@@ -47,6 +47,11 @@ struct Factorization::ListSummary {
     std::vector<std::size_t> runsByPrime;    // runs by first prime
     std::vector<std::uint32_t> highestUpTo;  // over runsByPrime: the highest last prime so far
     std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line) of the other lines
+    // Bit v of the low 16 bits of every magnitude in the index, so most divisors skip the search.
+    std::vector<std::uint64_t> inIndex = std::vector<std::uint64_t>(1024);
+    bool mayBeInIndex(std::uint64_t magnitude) const {
+        return (inIndex[(magnitude >> 6) & 1023] >> (magnitude & 63) & 1) != 0;
+    }
 };
 
 const Factorization::ListSummary& Factorization::summaryOf(const LineList& database) {
@@ -93,6 +98,10 @@ const Factorization::ListSummary& Factorization::summaryOf(const LineList& datab
             summary->highestUpTo.push_back(highest);
         }
         std::sort(summary->index.begin(), summary->index.end());
+        for (const auto& [value, line] : summary->index) {
+            const auto magnitude = static_cast<std::uint64_t>(std::abs(std::int64_t{value}));
+            summary->inIndex[(magnitude >> 6) & 1023] |= std::uint64_t{1} << (magnitude & 63);
+        }
     }
     summary_ = std::move(summary);
     return *summary_;
@@ -205,6 +214,9 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
     // The other lines whose value divides the number, before the first failing line.
     std::vector<std::pair<std::int32_t, std::int32_t>> steps;  // (line, value)
     for (std::uint64_t divisor : divisors) {
+        if (!summary.mayBeInIndex(divisor)) {
+            continue;
+        }
         for (std::int64_t value :
              {static_cast<std::int64_t>(divisor), -static_cast<std::int64_t>(divisor)}) {
             if (divisor < 2 || value > 0x7FFFFFFF || value < -0x7FFFFFFF - 1) {

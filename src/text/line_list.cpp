@@ -302,7 +302,8 @@ std::vector<LineList::NotedPiece> LineList::notedPieces() const {
         const Piece& piece = text_.pieces[p];
         const Block& block = *piece.block;
         NotedPiece n;
-        if (const std::shared_ptr<const KeptNote> kept = block.note.load();
+        if (const std::shared_ptr<const KeptNote> kept =
+                block.noted.load(std::memory_order_relaxed) ? block.note.load() : nullptr;
             kept && kept->lines == block.starts.size() && kept->bytes == block.text.size()) {
             n.note = kept->note;
         }
@@ -323,6 +324,7 @@ void LineList::keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) co
     const Block& block = *text_.pieces[p].block;
     block.note.store(std::make_shared<const KeptNote>(
         KeptNote{std::move(note), block.starts.size(), block.text.size()}));
+    block.noted.store(true, std::memory_order_relaxed);
 }
 
 LineList::Block& LineList::writableLastBlock() {
@@ -330,7 +332,7 @@ LineList::Block& LineList::writableLastBlock() {
     if (!pieces.empty()) {
         const Piece& last = pieces.back();
         if (last.block.use_count() == 1 && last.first + last.lines == last.block->starts.size()) {
-            last.block->note.store(nullptr);
+            last.block->dropNote();
             return *last.block;
         }
     }
@@ -554,7 +556,7 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
         pieceEnd < block.starts.size()) {
         // Lines past the piece belonged to a list that has let the block go. They go now: an edit
         // in place would leave their starts behind, and the piece's last line would run up to them.
-        block.note.store(nullptr);
+        block.dropNote();
         block.text.resize(block.starts[pieceEnd]);
         block.starts.resize(pieceEnd);
     }
@@ -565,7 +567,7 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
                          (block.text.size() <= smallBlock_ || localEnd == block.text.size());
     if (inPlace) {
         // Small, or the end of its block: the bytes after the lines are few to move.
-        block.note.store(nullptr);
+        block.dropNote();
         const auto delta = static_cast<std::int64_t>(fresh.size()) -
                            static_cast<std::int64_t>(localEnd - localStart);
         std::vector<std::uint32_t> later(block.starts.begin() + right.line + 1, block.starts.end());
@@ -658,7 +660,7 @@ void LineList::clear() {
     // cleared and filled again for every number.
     std::vector<Piece>& pieces = text_.pieces;
     if (pieces.size() == 1 && pieces[0].block.use_count() == 1) {
-        pieces[0].block->note.store(nullptr);
+        pieces[0].block->dropNote();
         pieces[0].block->text.clear();
         pieces[0].block->starts.clear();
         pieces[0].first = 0;

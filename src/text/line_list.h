@@ -178,6 +178,15 @@ private:
         std::vector<std::uint32_t> starts;  // where each of its lines begins in `text`
         // Lists that share the block read it on more than one thread.
         mutable std::atomic<std::shared_ptr<const KeptNote>> note;
+        // Whether a note was ever kept, so that writing to a block costs nothing without one.
+        mutable std::atomic<bool> noted{false};
+        // Before the block's lines change in place; only a block one piece holds changes so.
+        void dropNote() {
+            if (noted.load(std::memory_order_relaxed)) {
+                note.store(nullptr);
+                noted.store(false, std::memory_order_relaxed);
+            }
+        }
     };
     // Lines [first, first + lines) of a block. Every piece but the last ends with CR LF.
     struct Piece {

@@ -418,6 +418,40 @@ TEST(LineList, TypingInOnePlaceDoesNotScatterTheText) {
     EXPECT_EQ(list.line(list.count() - 1), "99999");
 }
 
+// A block keeps a reader's note for as long as its lines stay: through copies and edits
+// elsewhere, never through a change of its own lines, also one that keeps every size.
+TEST(LineList, ABlockKeepsItsNoteWhileItsLinesStay) {
+    const auto note = std::make_shared<BlockNote>();
+    auto notes = [](const LineList& list) {
+        std::vector<const BlockNote*> kept;
+        for (const LineList::NotedPiece& piece : list.notedPieces()) {
+            kept.push_back(piece.note.get());
+        }
+        return kept;
+    };
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += std::to_string(100000 + i) + "\r\n";
+    }
+    LineList list(text);
+    list.keepNote(0, note);
+    LineList copy = list;
+    EXPECT_EQ(notes(copy), std::vector<const BlockNote*>{note.get()});
+
+    copy.replace(10000, "7");  // in the middle of a large shared block: a piece of its own
+    EXPECT_EQ(notes(copy), (std::vector<const BlockNote*>{note.get(), nullptr, note.get()}));
+    EXPECT_EQ(notes(list), std::vector<const BlockNote*>{note.get()});
+
+    copy = LineList();
+    list.append("8");  // only this list holds the block now: it grows in place
+    EXPECT_EQ(notes(list), std::vector<const BlockNote*>{nullptr});
+
+    LineList small("3\r\n5\r\n");
+    small.keepNote(0, note);
+    small.replace(0, "7");  // in place, every size the same
+    EXPECT_EQ(notes(small), std::vector<const BlockNote*>{nullptr});
+}
+
 #if defined(__linux__)
 // The list's text made unreadable around one line, for as long as this lives: a read that strays
 // into the other lines ends the test with a fault.
