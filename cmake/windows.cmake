@@ -31,7 +31,7 @@ orvanta_windows_resources(orvanta-help "Orvanta: nápověda")
 add_executable(orvanta-start WIN32 src/app/start_windows.cpp)
 target_compile_definitions(orvanta-start PRIVATE UNICODE _UNICODE _WIN32_WINNT=0x0601)
 target_link_options(orvanta-start PRIVATE -municode)
-target_link_libraries(orvanta-start PRIVATE shell32 ole32)
+target_link_libraries(orvanta-start PRIVATE shell32 ole32 orvanta_warnings)
 orvanta_windows_resources(orvanta-start "Orvanta")
 
 # One flat folder: the programs, Qt and the compiler's runtime beside them, Qt's plugins in the
