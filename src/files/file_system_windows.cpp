@@ -5,6 +5,7 @@
 #include <shellapi.h>  // needs windows.h first
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <random>
@@ -474,39 +475,97 @@ std::wstring lockNameOf(const std::string& path) {
     return {};
 }
 
+// The name of the lock of the name `path` itself: its folder's identity and a hash of its last
+// part as the file system compares names (without regard to case). Unlike the file's own identity
+// this stays while a save replaces the file, and also in the moment of the replace when the name
+// leads nowhere; empty where the folder cannot be looked at.
+std::wstring nameLockNameOf(const std::string& path) {
+    const std::wstring full = fullName(path);
+    const std::size_t separator = full.find_last_of(L"\\/:");
+    if (separator == std::wstring::npos) {
+        return {};
+    }
+    // A drive's root keeps its separator; any other folder is named without it.
+    const bool root = separator == 0 || full[separator - 1] == L':' || full[separator] == L':';
+    const std::wstring folder = full.substr(0, root ? separator + 1 : separator);
+    Handle opened(::CreateFileW(folder.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!opened.valid() || !::GetFileInformationByHandle(opened.get(), &info)) {
+        return {};
+    }
+    std::wstring last = full.substr(separator + 1);
+    ::CharUpperBuffW(last.data(), static_cast<DWORD>(last.size()));
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
+    for (const wchar_t unit : last) {
+        hash = (hash ^ static_cast<std::uint16_t>(unit)) * 1099511628211ull;
+    }
+    wchar_t name[80];
+    std::swprintf(
+        name, sizeof name / sizeof name[0], L"Local\\orvanta-name-%08lx-%08lx%08lx-%016llx",
+        static_cast<unsigned long>(info.dwVolumeSerialNumber),
+        static_cast<unsigned long>(info.nFileIndexHigh),
+        static_cast<unsigned long>(info.nFileIndexLow), static_cast<unsigned long long>(hash));
+    return name;
+}
+
+// The named mutex, owned by this thread; null where it cannot be had.
+HANDLE takeMutex(const std::wstring& name) {
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) {
+        return nullptr;
+    }
+    const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        ::CloseHandle(mutex);
+        return nullptr;
+    }
+    return mutex;
+}
+
+void giveBack(HANDLE mutex) {
+    ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
+}
+
 }  // namespace
 
-// A save opens its file for itself alone, so the lock is a named mutex of the file's identity
-// rather than a lock on a handle of the file.
+// A save opens its file for itself alone, so the locks are named mutexes rather than locks on a
+// handle of the file. The name's lock comes first: every instance that writes "Dats" by the same
+// name waits there in turn, however often a save replaces the file. A locker that chased the
+// file's identity alone could be left behind for good by another that replaces the file again
+// and again. The file's lock then keeps out those who reach the same file by another name (a
+// link); a linked file is written in place, so its identity stays.
 FileLock::FileLock(const std::string& path) {
+    if (const std::wstring name = nameLockNameOf(path); !name.empty()) {
+        if (HANDLE mutex = takeMutex(name)) {
+            name_ = reinterpret_cast<std::intptr_t>(mutex);
+        }
+    }
     for (;;) {  // until the file it waited for is still the one the name leads to
         const std::wstring name = lockNameOf(path);
         if (name.empty()) {
             return;
         }
-        HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+        HANDLE mutex = takeMutex(name);
         if (mutex == nullptr) {
-            return;
-        }
-        const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
-        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-            ::CloseHandle(mutex);
             return;
         }
         if (lockNameOf(path) == name) {
             held_ = reinterpret_cast<std::intptr_t>(mutex);
             return;
         }
-        ::ReleaseMutex(mutex);  // replaced meanwhile: lock the file there now
-        ::CloseHandle(mutex);
+        giveBack(mutex);  // replaced meanwhile: lock the file there now
     }
 }
 
 FileLock::~FileLock() {
     if (held()) {
-        const auto mutex = reinterpret_cast<HANDLE>(held_);
-        ::ReleaseMutex(mutex);
-        ::CloseHandle(mutex);
+        giveBack(reinterpret_cast<HANDLE>(held_));
+    }
+    if (name_ != kNone) {
+        giveBack(reinterpret_cast<HANDLE>(name_));
     }
 }
 
