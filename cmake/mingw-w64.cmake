@@ -17,6 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Whether a program takes the compiler's runtime into itself is the project's choice, per program
 # (CMakeLists.txt).
 
-# Quiet, with no dialog offering Mono or Gecko.
+# Quiet, with no dialog offering Mono or Gecko; a start that Wine gives up on is tried again.
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix wine)
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/under-wine)

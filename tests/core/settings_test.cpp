@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <thread>
@@ -217,6 +218,9 @@ TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
                 }
             } catch (const Error&) {
             }
+            // Instances start now and then, not back to back: on Windows a reader keeps every
+            // save out while it holds the file, and one that never let go would refuse them all.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     std::thread first(instance, 1);
