@@ -110,8 +110,7 @@ private:
 LineListEdit::LineListEdit(LineList& list, QWidget* parent)
     : QAbstractScrollArea(parent), model_(list) {
     installLineListAccessibility();
-    model_.setObserver({[this](std::size_t offset, std::string_view removed,
-                               std::string_view inserted) { replaced(offset, removed, inserted); },
+    model_.setObserver({[this](const LineEditModel::Edit& change) { replaced(change); },
                         [this](bool selectionChanged) { moved(selectionChanged); }});
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -238,9 +237,8 @@ std::size_t LineListEdit::offsetAt(QPoint point) const {
 
 // --- following the model -------------------------------------------------------------------------
 
-void LineListEdit::replaced(std::size_t offset, std::string_view removed,
-                            std::string_view inserted) {
-    announceReplaced(this, offset, removed, inserted);
+void LineListEdit::replaced(const LineEditModel::Edit& change) {
+    announceReplaced(this, change);
 }
 
 void LineListEdit::moved(bool selectionChanged) {

@@ -105,7 +105,7 @@ private:
     void moveLines(int delta, bool keepAnchor);
     void typeText(const QString& text) { model_.insert(text.toStdString()); }
     // What the model's changes mean for the view and a screen reader.
-    void replaced(std::size_t offset, std::string_view removed, std::string_view inserted);
+    void replaced(const LineEditModel::Edit& change);
     void moved(bool selectionChanged);
     // The selection becomes the primary selection of systems that have one.
     void offerSelection();
