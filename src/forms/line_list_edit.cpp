@@ -62,7 +62,8 @@ std::size_t cellColumnAt(std::string_view line, int x, const QFontMetrics& metri
 
 // Copied text, made only when someone asks for it, with the system's line ends. The list's copy
 // shares its blocks, so copying even the whole database costs nothing until it is pasted, and later
-// edits do not reach it.
+// edits do not reach it. Another program gets the bytes as UTF-8, as they are held: no UTF-16 copy
+// of the whole is made for it.
 class CopiedText : public QMimeData {
 public:
     CopiedText(const LineList& list, std::size_t offset, std::size_t length)
@@ -71,25 +72,23 @@ public:
     QStringList formats() const override { return {kPlainText}; }
     bool hasFormat(const QString& format) const override { return format == kPlainText; }
 
+    // The copied bytes as the list holds them, for a paste into a list of this program.
+    std::size_t size() const { return length_; }
+    std::string bytes() const { return list_.slice(offset_, length_); }
+
 protected:
-    QVariant retrieveData(const QString& format, QMetaType) const override {
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
         if (format != kPlainText) {
             return {};
+        }
+        if (type.id() == QMetaType::QByteArray) {
+            return utf8();
         }
         // Run by run, so the bytes are never held twice; runs end at line ends, which no
         // character crosses.
         QString text;
         text.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
-        const std::size_t end = offset_ + length_;
-        std::size_t at = 0;
-        for (std::string_view part : list_.parts()) {
-            const std::size_t from = std::max(at, offset_);
-            const std::size_t to = std::min(at + part.size(), end);
-            if (from < to) {
-                text += LineListEdit::displayText(part.substr(from - at, to - from));
-            }
-            at += part.size();
-        }
+        forEachRun([&text](std::string_view run) { text += LineListEdit::displayText(run); });
 #ifndef Q_OS_WIN
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));  // the system's line ends
 #endif
@@ -97,6 +96,64 @@ protected:
     }
 
 private:
+    // The text as UTF-8, the same characters as the text above: runs of plain UTF-8 as they are,
+    // a run with bytes of no character through the display text, which shows each as U+FFFD.
+    QByteArray utf8() const {
+        QByteArray bytes;
+        bytes.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
+        forEachRun([&bytes](std::string_view run) {
+            const QByteArray converted =
+                isUtf8(run) ? QByteArray() : LineListEdit::displayText(run).toUtf8();
+            const std::string_view text =
+                converted.isNull() ? run : std::string_view(converted.data(), converted.size());
+#ifdef Q_OS_WIN
+            bytes.append(text.data(), static_cast<qsizetype>(text.size()));
+#else
+            // CR LF becomes LF, the system's line end.
+            for (std::size_t at = 0; at < text.size();) {
+                std::size_t end = text.find("\r\n", at);
+                end = end == std::string_view::npos ? text.size() : end;
+                bytes.append(text.data() + at, static_cast<qsizetype>(end - at));
+                if (end < text.size()) {
+                    bytes.append('\n');
+                    end += 2;
+                }
+                at = end;
+            }
+#endif
+        });
+        return bytes;
+    }
+
+    static bool isUtf8(std::string_view run) {
+        for (std::size_t at = 0; at < run.size();) {
+            if (static_cast<unsigned char>(run[at]) < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t length = utf8SequenceLength(run, at);
+            if (length == 1) {
+                return false;
+            }
+            at += length;
+        }
+        return true;
+    }
+
+    template <typename Take>
+    void forEachRun(Take take) const {
+        const std::size_t end = offset_ + length_;
+        std::size_t at = 0;
+        for (std::string_view part : list_.parts()) {
+            const std::size_t from = std::max(at, offset_);
+            const std::size_t to = std::min(at + part.size(), end);
+            if (from < to) {
+                take(part.substr(from - at, to - from));
+            }
+            at += part.size();
+        }
+    }
+
     static inline const QString kPlainText = QStringLiteral("text/plain");
     LineList list_;
     std::size_t offset_;
@@ -329,7 +386,21 @@ void LineListEdit::copy() const {
 }
 
 void LineListEdit::paste() {
-    typeText(QApplication::clipboard()->text());  // pasted text passes no filter
+    pasteFrom(QClipboard::Clipboard);
+}
+
+// Pasted text passes no filter. Text this program copied comes as the bytes its list holds;
+// other text is converted once, after its length has shown that it can fit.
+void LineListEdit::pasteFrom(QClipboard::Mode mode) {
+    const QClipboard* clipboard = QApplication::clipboard();
+    if (const auto* own = dynamic_cast<const CopiedText*>(clipboard->mimeData(mode))) {
+        model_.checkRoomFor(own->size());
+        model_.insert(own->bytes());
+        return;
+    }
+    const QString text = clipboard->text(mode);
+    model_.checkRoomFor(static_cast<std::size_t>(text.size()));  // a unit is a byte at least
+    typeText(text);
 }
 
 QMenu* LineListEdit::createContextMenu(QWidget* parent) {
@@ -465,7 +536,7 @@ void LineListEdit::mousePressEvent(QMouseEvent* event) {
         if (!isReadOnly() && clipboard->supportsSelection()) {
             runGuarded([&] {
                 model_.moveTo(offsetAt(at), false);
-                typeText(clipboard->text(QClipboard::Selection));
+                pasteFrom(QClipboard::Selection);
             });
         }
         return;

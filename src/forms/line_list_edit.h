@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
 
 #include <optional>
 #include <string>
@@ -104,6 +105,7 @@ private:
     void pressKey(QKeyEvent* event);
     void moveLines(int delta, bool keepAnchor);
     void typeText(const QString& text) { model_.insert(text.toStdString()); }
+    void pasteFrom(QClipboard::Mode mode);
     // What the model's changes mean for the view and a screen reader.
     void replaced(const LineEditModel::Edit& change);
     void moved(bool selectionChanged);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "text/error.h"
 #include "text/scope_exit.h"
 
 namespace orvanta {
@@ -268,7 +269,17 @@ void LineEditModel::finishEdit(LineList&& before, std::size_t offset, std::size_
 
 void LineEditModel::insert(std::string_view text) {
     if (!readOnly_ && !text.empty()) {
+        checkRoomFor(text.size());  // line ends only grow in the making
         replace(selectionStart(), selectionEnd() - selectionStart(), normalizeLineEnds(text));
+    }
+}
+
+void LineEditModel::checkRoomFor(std::size_t bytes) const {
+    const std::size_t size = list_.size();
+    const std::size_t kept =
+        size - (std::min(selectionEnd(), size) - std::min(selectionStart(), size));
+    if (bytes > LineList::kCapacity - kept) {
+        throw Error(LineList::kCapacityMessage);
     }
 }
 

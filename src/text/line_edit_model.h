@@ -98,8 +98,11 @@ public:
     // cost is the new text's and the pieces', whatever the length: removed text is never copied.
     void replace(std::size_t offset, std::size_t length, std::string_view text);
     // Typed or pasted text over the selection; line ends of any kind become CR LF. Read-only,
-    // nothing changes.
+    // nothing changes. A text that cannot fit is refused before it is copied.
     void insert(std::string_view text);
+    // Throws the list's capacity error where a text of at least `bytes` bytes over the selection
+    // would not fit, so that a paste is refused before its text is converted.
+    void checkRoomFor(std::size_t bytes) const;
     // What a character the key handler let through does: Backspace (8) deletes backwards, Enter
     // (13) starts a new line, every other character is typed. Read-only, nothing changes.
     void typeCharacter(char32_t character);
