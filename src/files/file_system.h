@@ -79,8 +79,9 @@ private:
 // Keeps every other process that takes a FileLock on the same file waiting while it lives, so a
 // read, change and write of that file is one step. The lock belongs to the file the name leads to
 // (links followed), not to the name; a file replaced meanwhile is locked afresh. Where the name
-// leads to no regular file, or the system cannot lock it, the file is not locked. On Windows the
-// name is locked too, first, so that a file replaced again and again cannot keep a waiter out.
+// leads to no regular file, or the system cannot lock it, the file is not locked. The name is
+// locked too, first (on POSIX systems the folder that holds it), so that a file replaced again and
+// again cannot keep a waiter out.
 class FileLock {
 public:
     explicit FileLock(const std::string& path);
@@ -93,7 +94,7 @@ public:
 private:
     static constexpr std::intptr_t kNone = -1;
     std::intptr_t held_ = kNone;  // what carries the file's lock: a descriptor or a handle
-    [[maybe_unused]] std::intptr_t name_ = kNone;  // the name's lock (Windows)
+    std::intptr_t name_ = kNone;  // the name's lock
 };
 
 }  // namespace orvanta::files

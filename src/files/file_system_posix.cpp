@@ -588,6 +588,30 @@ void commitInPlace(State& s, const ByteSource& source) {
     writeFrom(fd, source);
 }
 
+// Waits for an exclusive flock on `fd`; whether it got it.
+bool lockExclusively(int fd) {
+    int locked = 0;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return locked == 0;
+}
+
+// The name's lock: the folder that holds the name, locked itself. A save replaces the file but
+// never the folder, so everyone who comes by this name waits for the same lock in turn. A folder
+// that anyone may write to (such as /tmp) is not locked: anyone could hold it for ever.
+int lockFolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (opened.get() < 0 || ::fstat(opened.get(), &info) != 0 || (info.st_mode & S_IWOTH) != 0) {
+        return -1;
+    }
+    return lockExclusively(opened.get()) ? opened.release() : -1;
+}
+
 void restart(std::unique_ptr<State>& state) {
     abandon(*state);
     auto fresh = std::make_unique<State>();
@@ -599,6 +623,12 @@ void restart(std::unique_ptr<State>& state) {
 }  // namespace
 
 FileLock::FileLock(const std::string& path) {
+    // The name first: a locker that only chased the file could be left behind for good by another
+    // that replaces the file again and again. The file's lock then keeps out those who reach the
+    // same file by another name (a link), and instances that lock only the file.
+    if (const int folder = lockFolderOf(path); folder >= 0) {
+        name_ = folder;
+    }
     // A file replaced by a rename while this waited is another file: lock the one there now. A
     // cap on the attempts would let a busy other instance push this one past the lock.
     for (;;) {
@@ -611,10 +641,7 @@ FileLock::FileLock(const std::string& path) {
         if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) {
             return;
         }
-        int locked = 0;
-        while ((locked = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
+        if (!lockExclusively(file.get())) {
             return;
         }
         if (::stat(path.c_str(), &named) == 0 && sameFile(held, named)) {
@@ -627,6 +654,9 @@ FileLock::FileLock(const std::string& path) {
 FileLock::~FileLock() {
     if (held()) {
         ::close(static_cast<int>(held_));  // closing lets the lock go
+    }
+    if (name_ != kNone) {
+        ::close(static_cast<int>(name_));
     }
 }
 
