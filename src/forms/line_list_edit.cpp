@@ -84,14 +84,10 @@ protected:
         if (type.id() == QMetaType::QByteArray) {
             return utf8();
         }
-        // Run by run, so the bytes are never held twice; runs end at line ends, which no
-        // character crosses.
+        // Run by run, so the bytes are never held twice.
         QString text;
         text.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
         forEachRun([&text](std::string_view run) { text += LineListEdit::displayText(run); });
-#ifndef Q_OS_WIN
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));  // the system's line ends
-#endif
         return text;
     }
 
@@ -102,25 +98,11 @@ private:
         QByteArray bytes;
         bytes.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
         forEachRun([&bytes](std::string_view run) {
-            const QByteArray converted =
-                isUtf8(run) ? QByteArray() : LineListEdit::displayText(run).toUtf8();
-            const std::string_view text =
-                converted.isNull() ? run : std::string_view(converted.data(), converted.size());
-#ifdef Q_OS_WIN
-            bytes.append(text.data(), static_cast<qsizetype>(text.size()));
-#else
-            // CR LF becomes LF, the system's line end.
-            for (std::size_t at = 0; at < text.size();) {
-                std::size_t end = text.find("\r\n", at);
-                end = end == std::string_view::npos ? text.size() : end;
-                bytes.append(text.data() + at, static_cast<qsizetype>(end - at));
-                if (end < text.size()) {
-                    bytes.append('\n');
-                    end += 2;
-                }
-                at = end;
+            if (isUtf8(run)) {
+                bytes.append(run.data(), static_cast<qsizetype>(run.size()));
+            } else {
+                bytes.append(LineListEdit::displayText(run).toUtf8());
             }
-#endif
         });
         return bytes;
     }
@@ -140,6 +122,8 @@ private:
         return true;
     }
 
+    // The copied bytes in order, in runs that no character crosses, with the system's line ends:
+    // each CR LF is given as an LF of its own where the system's line end is LF.
     template <typename Take>
     void forEachRun(Take take) const {
         const std::size_t end = offset_ + length_;
@@ -148,9 +132,44 @@ private:
             const std::size_t from = std::max(at, offset_);
             const std::size_t to = std::min(at + part.size(), end);
             if (from < to) {
-                take(part.substr(from - at, to - from));
+                withSystemLineEnds(part.substr(from - at, to - from), take);
             }
             at += part.size();
+        }
+    }
+
+    // A run in pieces of about a mebibyte, each cut after a line end, so that a converted piece
+    // stays in the cache and nothing as large as the run is made (but for a line that large).
+    template <typename Take>
+    static void withSystemLineEnds(std::string_view bytes, Take& take) {
+        constexpr std::size_t kPiece = std::size_t{1} << 20;
+        std::string converted;
+        while (!bytes.empty()) {
+            std::size_t length = std::min(bytes.size(), kPiece);
+            if (length < bytes.size()) {
+                // After the last line end in it, or after the end of a line longer than a piece.
+                std::size_t lineEnd = bytes.substr(0, length).rfind('\n');
+                lineEnd = lineEnd == std::string_view::npos ? bytes.find('\n', length) : lineEnd;
+                length = lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1;
+            }
+            const std::string_view piece = bytes.substr(0, length);
+            bytes.remove_prefix(length);
+#ifdef Q_OS_WIN
+            take(piece);
+#else
+            converted.clear();
+            for (std::size_t at = 0; at < piece.size();) {
+                std::size_t lineEnd = piece.find("\r\n", at);
+                lineEnd = lineEnd == std::string_view::npos ? piece.size() : lineEnd;
+                converted.append(piece, at, lineEnd - at);
+                if (lineEnd < piece.size()) {
+                    converted += '\n';
+                    lineEnd += 2;
+                }
+                at = lineEnd;
+            }
+            take(std::string_view(converted));
+#endif
         }
     }
 

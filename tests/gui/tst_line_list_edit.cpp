@@ -275,6 +275,19 @@ private slots:
         QCOMPARE(bytes(list.text()), bytes(text + text));
         edit->undo();
         QCOMPARE(bytes(list.text()), bytes(text));
+        // A line longer than the pieces the bytes are made in, a character where a piece would
+        // end, and many lines after it.
+        std::string longLines =
+            std::string((1 << 20) - 1, '7') + "\xc3\xa9" + std::string(1 << 20, '3') + "\r\n";
+        for (int line = 0; line < 200000; ++line) {
+            longLines += std::to_string(line) + "\r\n";
+        }
+        start(longLines, false);
+        edit->selectAll();
+        edit->copy();
+        const QByteArray offered =
+            QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+        QCOMPARE(offered, systemLines(QString::fromStdString(longLines)).toUtf8());
     }
 
     void theContextMenuOffersWhatTheModeAllows_data() {
