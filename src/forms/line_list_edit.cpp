@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "forms/line_list_accessible.h"
 #include "forms/style.h"
@@ -108,7 +109,14 @@ private:
     }
 
     static bool isUtf8(std::string_view run) {
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
         for (std::size_t at = 0; at < run.size();) {
+            std::uint64_t word = 0;
+            if (at + 8 <= run.size() &&
+                (std::memcpy(&word, run.data() + at, 8), word & kHighBits) == 0) {
+                at += 8;  // eight plain ASCII bytes
+                continue;
+            }
             if (static_cast<unsigned char>(run[at]) < 0x80) {
                 ++at;
                 continue;
@@ -157,18 +165,29 @@ private:
 #ifdef Q_OS_WIN
             take(piece);
 #else
-            converted.clear();
+            // Each LF after a CR takes the CR's place: the bytes move up by one per line end.
+            converted.resize(piece.size());
+            char* out = converted.data();
             for (std::size_t at = 0; at < piece.size();) {
-                std::size_t lineEnd = piece.find("\r\n", at);
-                lineEnd = lineEnd == std::string_view::npos ? piece.size() : lineEnd;
-                converted.append(piece, at, lineEnd - at);
-                if (lineEnd < piece.size()) {
-                    converted += '\n';
-                    lineEnd += 2;
+                const void* found = std::memchr(piece.data() + at, '\n', piece.size() - at);
+                std::size_t next =
+                    found == nullptr
+                        ? piece.size()
+                        : static_cast<std::size_t>(static_cast<const char*>(found) - piece.data()) +
+                              1;
+                std::size_t copied = next - at;
+                if (found != nullptr && next - at >= 2 && piece[next - 2] == '\r') {
+                    std::memcpy(out, piece.data() + at, copied - 2);
+                    out[copied - 2] = '\n';
+                    out += copied - 1;
+                } else {
+                    std::memcpy(out, piece.data() + at, copied);
+                    out += copied;
                 }
-                at = lineEnd;
+                at = next;
             }
-            take(std::string_view(converted));
+            take(std::string_view(converted.data(),
+                                  static_cast<std::size_t>(out - converted.data())));
 #endif
         }
     }
