@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "edit_input.h"
 #include "fuzz_targets.h"
 #include "text/error.h"
 #include "text/line_edit_model.h"
@@ -17,37 +18,19 @@ namespace orvanta::fuzz {
 
 namespace {
 
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    // Short texts over digits, blanks, line ends and the bytes of a two-byte character.
-    std::string text() {
-        static constexpr char kAlphabet[] = {'\r', '\n', '7', ' ', '3', '\xc3', '\xa9', '\xff'};
-        std::string text(byte() % 7, ' ');
-        for (char& c : text) {
-            c = kAlphabet[byte() % sizeof kAlphabet];
-        }
-        return text;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+// The texts' characters: digits, blanks, line ends and the bytes of a two-byte character.
+constexpr char kAlphabet[8] = {'\r', '\n', '7', ' ', '3', '\xc3', '\xa9', '\xff'};
 
 constexpr std::size_t kLongestText = 2048;
 
 void runEdits(const std::uint8_t* data, std::size_t size) {
-    Input input(data, size);
+    EditInput input(data, size, kAlphabet);
     LineList list;
     LineEditModel model(list);
     model.setReadOnly(false);
-    std::string expected;                  // the list's text as the reported edits made it
+    std::string expected;                   // the list's text as the reported edits made it
     std::optional<std::string> beforeLast;  // the text before the last edit the model made
-    LineList copy;                         // a copy of the list, sharing its blocks
+    LineList copy;                          // a copy of the list, sharing its blocks
     std::string copied;
     model.setObserver({[&](const LineEditModel::Edit& edit) {
                            require(edit.offset + edit.removed <= expected.size());
