@@ -192,6 +192,31 @@ void HandEditTheDatabase(benchmark::State& state) {
         state.counters["pieces"] = static_cast<double>(list.pieceCount());
         state.counters["copied_characters"] =
             static_cast<double>(QApplication::clipboard()->mimeData()->text().size());
+        // What another program reading the copy gets: UTF-8 bytes.
+        qsizetype offered = 0;
+        state.counters["offer_utf8_ms"] = millisecondsOf([&] {
+            offered =
+                QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size();
+        });
+        state.counters["offered_MiB"] = static_cast<double>(offered) / (1024.0 * 1024.0);
+        // Select all, Delete, and the context menu's Undo, then Undo again (Delete once more).
+        const std::size_t whole = list.size();
+        edit.selectAll();
+        state.counters["delete_all_ms"] =
+            millisecondsOf([&] { QTest::keyClick(&edit, Qt::Key_Delete); });
+        state.counters["undo_ms"] = millisecondsOf([&] {
+            edit.undo();
+            edit.viewport()->repaint();
+        });
+        state.counters["undone_right"] = list.size() == whole ? 1 : 0;
+        state.counters["redo_ms"] = millisecondsOf([&] { edit.undo(); });
+        // A paste of 100 MB from another program (Shift+Insert), into the emptied list.
+        QApplication::clipboard()->setText(
+            QString(100 * 1024 * 1024, QLatin1Char('x'))
+                .replace(QLatin1String("xxxxxxxxxx"), QLatin1String("123456789\n")));
+        state.counters["paste_100MB_ms"] =
+            millisecondsOf([&] { QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier); });
+        state.counters["peak_after_edits_MiB"] = peakMemoryMiB();
     }
     std::filesystem::remove(saved);
     state.counters["file_MiB"] =

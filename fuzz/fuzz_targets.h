@@ -12,6 +12,7 @@ int numberTextTarget(const std::uint8_t* data, std::size_t size);
 int lineFileTarget(const std::uint8_t* data, std::size_t size);
 int settingsTarget(const std::uint8_t* data, std::size_t size);
 int lineListTarget(const std::uint8_t* data, std::size_t size);
+int lineEditTarget(const std::uint8_t* data, std::size_t size);
 int factorizationTarget(const std::uint8_t* data, std::size_t size);
 int buildingTarget(const std::uint8_t* data, std::size_t size);
 

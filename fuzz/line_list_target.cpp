@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit_input.h"
 #include "fuzz_targets.h"
 #include "text/error.h"
 #include "text/line_list.h"
@@ -16,26 +17,8 @@ namespace orvanta::fuzz {
 
 namespace {
 
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    // Short texts over a few characters, line ends frequent.
-    std::string text() {
-        static constexpr char kAlphabet[] = {'\r', '\n', '7', 'a', ' ', '\r', '\n', '0'};
-        std::string text(byte() % 7, ' ');
-        for (char& c : text) {
-            c = kAlphabet[byte() % sizeof kAlphabet];
-        }
-        return text;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+// The texts' characters: line ends frequent.
+constexpr char kAlphabet[8] = {'\r', '\n', '7', 'a', ' ', '\r', '\n', '0'};
 
 // The operations that can double a text stop short of this size; the model's checks cost its
 // square.
@@ -144,7 +127,7 @@ void compare(const LineList& list, const Model& model, int events) {
 }
 
 void runEdits(const std::uint8_t* data, std::size_t size) {
-    Input input(data, size);
+    EditInput input(data, size, kAlphabet);
     LineList lists[2];
     Model models[2];
     int events[2] = {0, 0};

@@ -143,20 +143,21 @@ void installLineListAccessibility() {
     Q_UNUSED(installed);
 }
 
-void announceReplaced(LineListEdit* edit, std::size_t offset, std::string_view removed,
-                      std::string_view inserted) {
+void announceReplaced(LineListEdit* edit, const LineEditModel::Edit& change) {
     if (!QAccessible::isActive()) {
         return;  // no reader listens: the character count of a large list is not worth making
     }
-    const int at = asOffset(edit->model().characterOffset(offset));
-    if (!removed.empty()) {
-        QAccessibleTextRemoveEvent event(
-            edit, at, LineListEdit::displayText(removed.substr(0, kMostAccessibleText)));
+    const int at = asOffset(edit->model().characterOffset(change.offset));
+    if (change.removed > 0) {
+        const std::string removed =
+            change.before.slice(change.offset, std::min(change.removed, kMostAccessibleText));
+        QAccessibleTextRemoveEvent event(edit, at, LineListEdit::displayText(removed));
         QAccessible::updateAccessibility(&event);
     }
-    if (!inserted.empty()) {
-        QAccessibleTextInsertEvent event(
-            edit, at, LineListEdit::displayText(inserted.substr(0, kMostAccessibleText)));
+    if (change.inserted > 0) {
+        const std::string inserted = edit->model().list().slice(
+            change.offset, std::min(change.inserted, kMostAccessibleText));
+        QAccessibleTextInsertEvent event(edit, at, LineListEdit::displayText(inserted));
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/line_edit_model.h"
+
 namespace orvanta {
 
 class LineListEdit;
@@ -13,8 +15,7 @@ class LineListEdit;
 // Installs, once, the interface a screen reader gets for every list control.
 void installLineListAccessibility();
 
-void announceReplaced(LineListEdit* edit, std::size_t offset, std::string_view removed,
-                      std::string_view inserted);
+void announceReplaced(LineListEdit* edit, const LineEditModel::Edit& change);
 void announceCaret(LineListEdit* edit, bool selectionChanged);
 void announceReadOnlyChanged(LineListEdit* edit);
 

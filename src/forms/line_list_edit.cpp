@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "forms/line_list_accessible.h"
 #include "forms/style.h"
@@ -62,7 +63,8 @@ std::size_t cellColumnAt(std::string_view line, int x, const QFontMetrics& metri
 
 // Copied text, made only when someone asks for it, with the system's line ends. The list's copy
 // shares its blocks, so copying even the whole database costs nothing until it is pasted, and later
-// edits do not reach it.
+// edits do not reach it. Another program gets the bytes as UTF-8, as they are held: no UTF-16 copy
+// of the whole is made for it.
 class CopiedText : public QMimeData {
 public:
     CopiedText(const LineList& list, std::size_t offset, std::size_t length)
@@ -71,32 +73,125 @@ public:
     QStringList formats() const override { return {kPlainText}; }
     bool hasFormat(const QString& format) const override { return format == kPlainText; }
 
+    // The copied bytes as the list holds them, for a paste into a list of this program.
+    std::size_t size() const { return length_; }
+    std::string bytes() const { return list_.slice(offset_, length_); }
+
 protected:
-    QVariant retrieveData(const QString& format, QMetaType) const override {
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
         if (format != kPlainText) {
             return {};
         }
-        // Run by run, so the bytes are never held twice; runs end at line ends, which no
-        // character crosses.
+        if (type.id() == QMetaType::QByteArray) {
+            return utf8();
+        }
+        // Run by run, so the bytes are never held twice.
         QString text;
         text.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
+        forEachRun([&text](std::string_view run) { text += LineListEdit::displayText(run); });
+        return text;
+    }
+
+private:
+    // The text as UTF-8, the same characters as the text above: runs of plain UTF-8 as they are,
+    // a run with bytes of no character through the display text, which shows each as U+FFFD.
+    QByteArray utf8() const {
+        QByteArray bytes;
+        bytes.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
+        forEachRun([&bytes](std::string_view run) {
+            if (isUtf8(run)) {
+                bytes.append(run.data(), static_cast<qsizetype>(run.size()));
+            } else {
+                bytes.append(LineListEdit::displayText(run).toUtf8());
+            }
+        });
+        return bytes;
+    }
+
+    static bool isUtf8(std::string_view run) {
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+        for (std::size_t at = 0; at < run.size();) {
+            std::uint64_t word = 0;
+            if (at + 8 <= run.size() &&
+                (std::memcpy(&word, run.data() + at, 8), word & kHighBits) == 0) {
+                at += 8;  // eight plain ASCII bytes
+                continue;
+            }
+            if (static_cast<unsigned char>(run[at]) < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t length = utf8SequenceLength(run, at);
+            if (length == 1) {
+                return false;
+            }
+            at += length;
+        }
+        return true;
+    }
+
+    // The copied bytes in order, in runs that no character crosses, with the system's line ends:
+    // each CR LF is given as an LF of its own where the system's line end is LF.
+    template <typename Take>
+    void forEachRun(Take take) const {
         const std::size_t end = offset_ + length_;
         std::size_t at = 0;
         for (std::string_view part : list_.parts()) {
             const std::size_t from = std::max(at, offset_);
             const std::size_t to = std::min(at + part.size(), end);
             if (from < to) {
-                text += LineListEdit::displayText(part.substr(from - at, to - from));
+                withSystemLineEnds(part.substr(from - at, to - from), take);
             }
             at += part.size();
         }
-#ifndef Q_OS_WIN
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));  // the system's line ends
-#endif
-        return text;
     }
 
-private:
+    // A run in pieces of about a mebibyte, each cut after a line end, so that a converted piece
+    // stays in the cache and nothing as large as the run is made (but for a line that large).
+    template <typename Take>
+    static void withSystemLineEnds(std::string_view bytes, Take& take) {
+        constexpr std::size_t kPiece = std::size_t{1} << 20;
+        std::string converted;
+        while (!bytes.empty()) {
+            std::size_t length = std::min(bytes.size(), kPiece);
+            if (length < bytes.size()) {
+                // After the last line end in it, or after the end of a line longer than a piece.
+                std::size_t lineEnd = bytes.substr(0, length).rfind('\n');
+                lineEnd = lineEnd == std::string_view::npos ? bytes.find('\n', length) : lineEnd;
+                length = lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1;
+            }
+            const std::string_view piece = bytes.substr(0, length);
+            bytes.remove_prefix(length);
+#ifdef Q_OS_WIN
+            take(piece);
+#else
+            // Each LF after a CR takes the CR's place: the bytes move up by one per line end.
+            converted.resize(piece.size());
+            char* out = converted.data();
+            for (std::size_t at = 0; at < piece.size();) {
+                const void* found = std::memchr(piece.data() + at, '\n', piece.size() - at);
+                std::size_t next =
+                    found == nullptr
+                        ? piece.size()
+                        : static_cast<std::size_t>(static_cast<const char*>(found) - piece.data()) +
+                              1;
+                std::size_t copied = next - at;
+                if (found != nullptr && next - at >= 2 && piece[next - 2] == '\r') {
+                    std::memcpy(out, piece.data() + at, copied - 2);
+                    out[copied - 2] = '\n';
+                    out += copied - 1;
+                } else {
+                    std::memcpy(out, piece.data() + at, copied);
+                    out += copied;
+                }
+                at = next;
+            }
+            take(std::string_view(converted.data(),
+                                  static_cast<std::size_t>(out - converted.data())));
+#endif
+        }
+    }
+
     static inline const QString kPlainText = QStringLiteral("text/plain");
     LineList list_;
     std::size_t offset_;
@@ -110,8 +205,7 @@ private:
 LineListEdit::LineListEdit(LineList& list, QWidget* parent)
     : QAbstractScrollArea(parent), model_(list) {
     installLineListAccessibility();
-    model_.setObserver({[this](std::size_t offset, std::string_view removed,
-                               std::string_view inserted) { replaced(offset, removed, inserted); },
+    model_.setObserver({[this](const LineEditModel::Edit& change) { replaced(change); },
                         [this](bool selectionChanged) { moved(selectionChanged); }});
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -238,9 +332,8 @@ std::size_t LineListEdit::offsetAt(QPoint point) const {
 
 // --- following the model -------------------------------------------------------------------------
 
-void LineListEdit::replaced(std::size_t offset, std::string_view removed,
-                            std::string_view inserted) {
-    announceReplaced(this, offset, removed, inserted);
+void LineListEdit::replaced(const LineEditModel::Edit& change) {
+    announceReplaced(this, change);
 }
 
 void LineListEdit::moved(bool selectionChanged) {
@@ -331,7 +424,21 @@ void LineListEdit::copy() const {
 }
 
 void LineListEdit::paste() {
-    typeText(QApplication::clipboard()->text());  // pasted text passes no filter
+    pasteFrom(QClipboard::Clipboard);
+}
+
+// Pasted text passes no filter. Text this program copied comes as the bytes its list holds;
+// other text is converted once, after its length has shown that it can fit.
+void LineListEdit::pasteFrom(QClipboard::Mode mode) {
+    const QClipboard* clipboard = QApplication::clipboard();
+    if (const auto* own = dynamic_cast<const CopiedText*>(clipboard->mimeData(mode))) {
+        model_.checkRoomFor(own->size());
+        model_.insert(own->bytes());
+        return;
+    }
+    const QString text = clipboard->text(mode);
+    model_.checkRoomFor(static_cast<std::size_t>(text.size()));  // a unit is a byte at least
+    typeText(text);
 }
 
 QMenu* LineListEdit::createContextMenu(QWidget* parent) {
@@ -467,7 +574,7 @@ void LineListEdit::mousePressEvent(QMouseEvent* event) {
         if (!isReadOnly() && clipboard->supportsSelection()) {
             runGuarded([&] {
                 model_.moveTo(offsetAt(at), false);
-                typeText(clipboard->text(QClipboard::Selection));
+                pasteFrom(QClipboard::Selection);
             });
         }
         return;

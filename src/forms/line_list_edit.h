@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QClipboard>
 
 #include <optional>
 #include <string>
@@ -104,8 +105,9 @@ private:
     void pressKey(QKeyEvent* event);
     void moveLines(int delta, bool keepAnchor);
     void typeText(const QString& text) { model_.insert(text.toStdString()); }
+    void pasteFrom(QClipboard::Mode mode);
     // What the model's changes mean for the view and a screen reader.
-    void replaced(std::size_t offset, std::string_view removed, std::string_view inserted);
+    void replaced(const LineEditModel::Edit& change);
     void moved(bool selectionChanged);
     // The selection becomes the primary selection of systems that have one.
     void offerSelection();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "text/error.h"
 #include "text/scope_exit.h"
 
 namespace orvanta {
@@ -243,25 +244,42 @@ void LineEditModel::selectLineAt(std::size_t offset) {
 // --- editing -------------------------------------------------------------------------------------
 
 void LineEditModel::replace(std::size_t offset, std::size_t length, std::string_view text) {
-    const std::string removed = list_.slice(offset, length);
-    if (removed == text) {
+    offset = std::min(offset, list_.size());
+    length = std::min(length, list_.size() - offset);
+    if (length == text.size() && list_.slice(offset, length) == text) {
         return;
     }
+    LineList before = list_;  // the pieces only: the blocks stay shared
     editing_ = true;
     const ScopeExit endOfEdit([this] { editing_ = false; });
     list_.replaceText(offset, length, text);
-    undo_ = Undo{offset, removed, text.size()};
+    finishEdit(std::move(before), offset, length, text.size());
+}
+
+void LineEditModel::finishEdit(LineList&& before, std::size_t offset, std::size_t removed,
+                               std::size_t inserted) {
+    undo_.emplace(Undo{std::move(before), offset, removed, inserted});
     if (observer_.replaced) {
-        observer_.replaced(offset, removed, text);
+        observer_.replaced(Edit{offset, removed, inserted, undo_->before});
     }
-    caret_ = anchor_ = offset + text.size();
+    caret_ = anchor_ = offset + inserted;
     keptColumn_.reset();
     notifyMoved(false);
 }
 
 void LineEditModel::insert(std::string_view text) {
     if (!readOnly_ && !text.empty()) {
+        checkRoomFor(text.size());  // line ends only grow in the making
         replace(selectionStart(), selectionEnd() - selectionStart(), normalizeLineEnds(text));
+    }
+}
+
+void LineEditModel::checkRoomFor(std::size_t bytes) const {
+    const std::size_t size = list_.size();
+    const std::size_t kept =
+        size - (std::min(selectionEnd(), size) - std::min(selectionStart(), size));
+    if (bytes > LineList::kCapacity - kept) {
+        throw Error(LineList::kCapacityMessage);
     }
 }
 
@@ -305,8 +323,12 @@ void LineEditModel::undo() {
     if (!canUndo()) {
         return;
     }
-    const Undo last = *undo_;
-    replace(last.offset, last.insertedLength, last.removed);
+    Undo last = std::move(*undo_);
+    LineList edited = list_;
+    editing_ = true;
+    const ScopeExit endOfEdit([this] { editing_ = false; });
+    list_.restore(last.before);
+    finishEdit(std::move(edited), last.offset, last.insertedLength, last.removedLength);
 }
 
 void LineEditModel::listChangedElsewhere() {

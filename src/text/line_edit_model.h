@@ -29,11 +29,19 @@ inline std::size_t utf16Units(std::size_t sequenceLength) {
 
 class LineEditModel {
 public:
-    // What the control is told after a change: an edit with the bytes it removed and inserted,
-    // and a move of the caret (whether the selection changed with it).
+    // An edit as it was made: from `offset`, `removed` bytes of the text `before` gave way to
+    // `inserted` bytes, which the list now holds there. `before` shares the list's blocks, so
+    // neither side of an edit is ever copied to describe it.
+    struct Edit {
+        std::size_t offset;
+        std::size_t removed;
+        std::size_t inserted;
+        const LineList& before;
+    };
+    // What the control is told after a change: an edit, and a move of the caret (whether the
+    // selection changed with it).
     struct Observer {
-        std::function<void(std::size_t offset, std::string_view removed, std::string_view inserted)>
-            replaced;
+        std::function<void(const Edit& edit)> replaced;
         std::function<void(bool selectionChanged)> moved;
     };
 
@@ -86,11 +94,15 @@ public:
     void selectLineAt(std::size_t offset);
 
     // Replaces `length` bytes from `offset` by `text` (CR LF line ends), as the user's edit: the
-    // caret after it, one level of undo. Nothing happens where the bytes are already `text`.
+    // caret after it, one level of undo. Nothing happens where the bytes are already `text`. The
+    // cost is the new text's and the pieces', whatever the length: removed text is never copied.
     void replace(std::size_t offset, std::size_t length, std::string_view text);
     // Typed or pasted text over the selection; line ends of any kind become CR LF. Read-only,
-    // nothing changes.
+    // nothing changes. A text that cannot fit is refused before it is copied.
     void insert(std::string_view text);
+    // Throws the list's capacity error where a text of at least `bytes` bytes over the selection
+    // would not fit, so that a paste is refused before its text is converted.
+    void checkRoomFor(std::size_t bytes) const;
     // What a character the key handler let through does: Backspace (8) deletes backwards, Enter
     // (13) starts a new line, every other character is typed. Read-only, nothing changes.
     void typeCharacter(char32_t character);
@@ -98,7 +110,8 @@ public:
     void deleteForward();
     void deleteSelection();
     bool canUndo() const { return !readOnly_ && undo_.has_value(); }
-    // Takes the last edit back; undoing an undo does the edit again.
+    // Takes the last edit back; undoing an undo does the edit again. The text comes back shared
+    // from the undo record, so an undo costs by the pieces, not by the bytes.
     void undo();
     // Whether an edit of the model is under way (its own change events need no refresh).
     bool isEditing() const { return editing_; }
@@ -115,9 +128,12 @@ public:
     const TextUnitFinder& textUnits() const { return units_; }
 
 private:
+    // The text before the last edit, shared with the list: what the edit replaced stays in the
+    // blocks that held it, and only those that the edit alone let go of stay alive for it.
     struct Undo {
+        LineList before;
         std::size_t offset;
-        std::string removed;
+        std::size_t removedLength;
         std::size_t insertedLength;
     };
     // Where the characters and bytes part: after each character that is not one byte one unit,
@@ -144,6 +160,9 @@ private:
     TextSpan numberAt(std::size_t offset) const;
     const std::vector<Wide>& wide() const;
     void notifyMoved(bool selectionBefore);
+    // Keeps `before` for undo, tells the observer, and puts the caret after the inserted bytes.
+    void finishEdit(LineList&& before, std::size_t offset, std::size_t removed,
+                    std::size_t inserted);
 
     LineList& list_;
     Observer observer_;

@@ -829,6 +829,12 @@ bool LineList::takeText(const LineList& other) {
     return true;
 }
 
+void LineList::restore(const LineList& earlier) {
+    text_ = earlier.text_;
+    verify();
+    notify();
+}
+
 bool LineList::holds(const LineList& other) const {
     if (other.size() != size()) {
         return false;

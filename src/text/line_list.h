@@ -125,6 +125,9 @@ public:
     // Takes the other's text, shared, as one change; the same as setText(other.text()) for a text
     // whose line ends are normal. Returns whether the text changed; only a change notifies.
     bool takeText(const LineList& other);
+    // Takes back `earlier`, a copy of this list made before its last change, shared and without
+    // comparing the texts, as one change (it notifies): an undo.
+    void restore(const LineList& earlier);
 
     // The control's change event.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }

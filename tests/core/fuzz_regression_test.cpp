@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(, FuzzCorpus,
                                          Corpus{"line_file", fuzz::lineFileTarget},
                                          Corpus{"settings", fuzz::settingsTarget},
                                          Corpus{"line_list", fuzz::lineListTarget},
+                                         Corpus{"line_edit", fuzz::lineEditTarget},
                                          Corpus{"factorization", fuzz::factorizationTarget},
                                          Corpus{"building", fuzz::buildingTarget}),
                          [](const testing::TestParamInfo<Corpus>& info) {

@@ -14,15 +14,15 @@ namespace {
 struct Model {
     explicit Model(std::string_view text, bool editable = true) : list(text), model(list) {
         model.setReadOnly(!editable);
-        model.setObserver(
-            {[this](std::size_t offset, std::string_view removed, std::string_view inserted) {
-                 edits.push_back(std::to_string(offset) + " -" + std::string(removed) + " +" +
-                                 std::string(inserted));
-             },
-             [this](bool selectionChanged) {
-                 ++moves;
-                 selectionMoves += selectionChanged ? 1 : 0;
-             }});
+        model.setObserver({[this](const LineEditModel::Edit& edit) {
+                               edits.push_back(std::to_string(edit.offset) + " -" +
+                                               edit.before.slice(edit.offset, edit.removed) + " +" +
+                                               list.slice(edit.offset, edit.inserted));
+                           },
+                           [this](bool selectionChanged) {
+                               ++moves;
+                               selectionMoves += selectionChanged ? 1 : 0;
+                           }});
     }
     LineList list;
     LineEditModel model;
@@ -141,6 +141,81 @@ TEST(LineEditModel, InsertedTextGetsCrLfLineEndsAndOneUndo) {
     m.model.replace(0, 1, "2");  // the same bytes: no edit, the undo stays
     EXPECT_EQ(m.edits.size(), 2u);
     EXPECT_TRUE(m.model.canUndo());
+}
+
+// Where each run of the text lies in memory: the same runs mean the text was shared, not copied.
+std::vector<const void*> runsOf(const LineList& list) {
+    std::vector<const void*> runs;
+    for (const std::string_view part : list.parts()) {
+        runs.push_back(part.data());
+    }
+    return runs;
+}
+
+std::string numberLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += std::to_string(1000003 + 2 * i) + "\r\n";
+    }
+    return text;
+}
+
+// Delete of everything and its undo move pieces, not bytes: the text that comes back is the very
+// memory the list held before, whichever way round and however often.
+TEST(LineEditModel, DeletingAllAndUndoingItShareTheTextInsteadOfCopyingIt) {
+    const std::string text = numberLines(50000);
+    Model m(text);
+    const std::vector<const void*> loaded = runsOf(m.list);
+    m.model.selectAll();
+    m.model.deleteSelection();
+    EXPECT_TRUE(m.list.empty());
+    for (int round = 0; round < 2; ++round) {
+        m.model.undo();
+        EXPECT_TRUE(m.list.holds(text));
+        EXPECT_EQ(runsOf(m.list), loaded);
+        EXPECT_EQ(m.model.caret(), text.size());
+        m.model.undo();  // deleted again
+        EXPECT_TRUE(m.list.empty());
+    }
+    EXPECT_EQ(m.edits.size(), 5u);
+    EXPECT_EQ(m.edits.front(), "0 -" + text + " +");
+}
+
+// Edits and undos in any order, at block sizes that reach every edit path of the list, give the
+// text that replaying the edits on a plain string gives.
+TEST(LineEditModel, UndoGivesBackWhatTheEditTookAtEveryBlockSize) {
+    for (const std::size_t smallBlock : {std::size_t{1}, std::size_t{8}, std::size_t{64}}) {
+        const SmallBlocks blocks(smallBlock);
+        const std::string start = numberLines(40);
+        Model m(start);
+        std::string expected = start;
+        std::string beforeLast = start;
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](std::uint32_t below) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % below;
+        };
+        for (int step = 0; step < 400; ++step) {
+            if (next(4) == 0 && m.model.canUndo()) {
+                m.model.undo();
+                std::swap(expected, beforeLast);
+            } else {
+                const std::size_t offset = next(static_cast<std::uint32_t>(expected.size() + 1));
+                const std::size_t length =
+                    next(static_cast<std::uint32_t>(expected.size() - offset + 1)) % 30;
+                const std::string inserted =
+                    std::vector<std::string>{"", "7", "\r\n", "11\r\n13", "x"}[next(5)];
+                if (expected.compare(offset, length, inserted) == 0) {
+                    continue;  // no edit: the undo stays as it was
+                }
+                beforeLast = expected;
+                m.model.replace(offset, length, inserted);
+                expected.replace(offset, length, inserted);
+            }
+            ASSERT_TRUE(m.list.holds(expected)) << "block " << smallBlock << ", step " << step;
+            m.list.checkInvariants();
+        }
+    }
 }
 
 TEST(LineEditModel, CtrlArrowsStopAtNumbersAndLineEnds) {

@@ -244,6 +244,50 @@ private slots:
         QCOMPARE(bytes(list.slice(full - 4, 10)), QByteArray("775"));
         QCOMPARE(changes, 2);
         QCOMPARE(scripted.takeLog(), QStringList());
+        // The list's own copy is refused by its length, before a byte of it is made.
+        edit->selectAll();
+        edit->copy();
+        edit->setCursorPosition(std::string::npos);
+        QTest::keyClick(edit.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(scripted.takeLog(), QStringList{"error Text exceeds memo capacity."});
+        QCOMPARE(changes, 2);
+    }
+
+    // Another program asking for the copied text gets it as UTF-8 bytes, the same characters as
+    // Qt's text of it, with the system's line ends; a paste of it into a list keeps its bytes.
+    void copiedTextIsOfferedAsUtf8AndPastedAsItsBytes() {
+        const std::string text =
+            "2\r\n\xff"
+            "3\r\n\xc3\xa9"
+            "5\r\n";
+        start(text, true);
+        edit->selectAll();
+        edit->copy();
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        QCOMPARE(copied->data(QStringLiteral("text/plain")), copied->text().toUtf8());
+        QCOMPARE(copied->data(QStringLiteral("text/plain")),
+                 systemLines(QString::fromUtf8("2\r\n\xef\xbf\xbd"
+                                               "3\r\n\xc3\xa9"
+                                               "5\r\n"))
+                     .toUtf8());
+        edit->setCursorPosition(std::string::npos);
+        edit->paste();
+        QCOMPARE(bytes(list.text()), bytes(text + text));
+        edit->undo();
+        QCOMPARE(bytes(list.text()), bytes(text));
+        // A line longer than the pieces the bytes are made in, a character where a piece would
+        // end, and many lines after it.
+        std::string longLines =
+            std::string((1 << 20) - 1, '7') + "\xc3\xa9" + std::string(1 << 20, '3') + "\r\n";
+        for (int line = 0; line < 200000; ++line) {
+            longLines += std::to_string(line) + "\r\n";
+        }
+        start(longLines, false);
+        edit->selectAll();
+        edit->copy();
+        const QByteArray offered =
+            QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+        QCOMPARE(offered, systemLines(QString::fromStdString(longLines)).toUtf8());
     }
 
     void theContextMenuOffersWhatTheModeAllows_data() {
