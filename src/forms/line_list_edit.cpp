@@ -430,6 +430,9 @@ void LineListEdit::paste() {
 // Pasted text passes no filter. Text this program copied comes as the bytes its list holds;
 // other text is converted once, after its length has shown that it can fit.
 void LineListEdit::pasteFrom(QClipboard::Mode mode) {
+    if (isReadOnly()) {
+        return;  // before the clipboard's text is looked at or made
+    }
     const QClipboard* clipboard = QApplication::clipboard();
     if (const auto* own = dynamic_cast<const CopiedText*>(clipboard->mimeData(mode))) {
         model_.checkRoomFor(own->size());

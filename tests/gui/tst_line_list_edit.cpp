@@ -251,6 +251,11 @@ private slots:
         QTest::keyClick(edit.get(), Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(scripted.takeLog(), QStringList{"error Text exceeds memo capacity."});
         QCOMPARE(changes, 2);
+        // Read-only, Shift+Insert does nothing at all, and says nothing.
+        edit->setReadOnly(true);
+        QTest::keyClick(edit.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(scripted.takeLog(), QStringList());
+        QCOMPARE(changes, 2);
     }
 
     // Another program asking for the copied text gets it as UTF-8 bytes, the same characters as
