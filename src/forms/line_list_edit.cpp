@@ -108,28 +108,6 @@ private:
         return bytes;
     }
 
-    static bool isUtf8(std::string_view run) {
-        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-        for (std::size_t at = 0; at < run.size();) {
-            std::uint64_t word = 0;
-            if (at + 8 <= run.size() &&
-                (std::memcpy(&word, run.data() + at, 8), word & kHighBits) == 0) {
-                at += 8;  // eight plain ASCII bytes
-                continue;
-            }
-            if (static_cast<unsigned char>(run[at]) < 0x80) {
-                ++at;
-                continue;
-            }
-            const std::size_t length = utf8SequenceLength(run, at);
-            if (length == 1) {
-                return false;
-            }
-            at += length;
-        }
-        return true;
-    }
-
     // The copied bytes in order, in runs that no character crosses, with the system's line ends:
     // each CR LF is given as an LF of its own where the system's line end is LF.
     template <typename Take>
@@ -169,20 +147,16 @@ private:
             converted.resize(piece.size());
             char* out = converted.data();
             for (std::size_t at = 0; at < piece.size();) {
-                const void* found = std::memchr(piece.data() + at, '\n', piece.size() - at);
-                std::size_t next =
-                    found == nullptr
-                        ? piece.size()
-                        : static_cast<std::size_t>(static_cast<const char*>(found) - piece.data()) +
-                              1;
-                std::size_t copied = next - at;
-                if (found != nullptr && next - at >= 2 && piece[next - 2] == '\r') {
-                    std::memcpy(out, piece.data() + at, copied - 2);
-                    out[copied - 2] = '\n';
-                    out += copied - 1;
-                } else {
-                    std::memcpy(out, piece.data() + at, copied);
-                    out += copied;
+                const std::size_t lineEnd = piece.find('\n', at);
+                const std::size_t next =
+                    lineEnd == std::string_view::npos ? piece.size() : lineEnd + 1;
+                const bool crLf =
+                    lineEnd != std::string_view::npos && lineEnd > at && piece[lineEnd - 1] == '\r';
+                const std::size_t kept = crLf ? lineEnd - 1 - at : next - at;
+                std::memcpy(out, piece.data() + at, kept);
+                out += kept;
+                if (crLf) {
+                    *out++ = '\n';
                 }
                 at = next;
             }

@@ -76,6 +76,17 @@ std::size_t utf8SequenceLength(std::string_view bytes, std::size_t at) {
     return length;
 }
 
+bool isUtf8(std::string_view bytes) {
+    for (std::size_t at = nextNonAscii(bytes, 0); at < bytes.size(); at = nextNonAscii(bytes, at)) {
+        const std::size_t length = utf8SequenceLength(bytes, at);
+        if (length == 1) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 // --- where things are ----------------------------------------------------------------------------
 
 std::string LineEditModel::selectedText() const {

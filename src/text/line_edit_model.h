@@ -21,6 +21,8 @@ namespace orvanta {
 // The length of the UTF-8 sequence at `at`, or 1 where the byte starts none (a stray byte is one
 // character of its own).
 std::size_t utf8SequenceLength(std::string_view bytes, std::size_t at);
+// Whether every byte belongs to a UTF-8 sequence.
+bool isUtf8(std::string_view bytes);
 
 // How many UTF-16 units a character of that many bytes is shown as.
 inline std::size_t utf16Units(std::size_t sequenceLength) {

@@ -59,6 +59,16 @@ TEST(LineEditModel, StepsOverLineEndsAndCharactersAsOne) {
     }
 }
 
+TEST(LineEditModel, TellsUtf8FromBytesOfNoCharacter) {
+    for (const std::string_view valid :
+         {"", "2\r\n3", "7\xc3\xa9z", "\xf0\x9f\x98\x80", "123456789\xc3\xa9"}) {
+        EXPECT_TRUE(isUtf8(valid)) << valid;
+    }
+    for (const std::string_view invalid : {"\xff", "\xe2\x82", "123456789\xff", "\x80z"}) {
+        EXPECT_FALSE(isUtf8(invalid)) << invalid;
+    }
+}
+
 TEST(LineEditModel, AnOffsetInsideALineEndBelongsToItsLine) {
     Model m(kThreeLines);
     EXPECT_EQ(m.model.shownLines(), 4);
