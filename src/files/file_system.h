@@ -34,6 +34,22 @@ using ReadProgress = std::function<void(std::string_view run, std::size_t at, st
 std::string readRegularFile(const std::string& path, std::size_t limit,
                             const ReadProgress& progress = {});
 
+// A regular file's bytes mapped into memory for reading. They stay what they were when mapped,
+// whatever other programs then do to the file: before one may write to it or shorten it, the
+// system tells this program (a read lease), which first moves the bytes into memory of its own.
+class MappedFile {
+public:
+    virtual ~MappedFile() = default;
+    virtual std::string_view bytes() const = 0;
+};
+
+// The regular file of at least `smallest` and at most `limit` bytes mapped, or nullptr where the
+// system cannot keep a mapping of it unchanged (no leases, as on Windows or a network file
+// system; a file another program has open for writing; a file of another user's) or it is
+// smaller: read it then. Throws FileFault (Open or TooLarge) as readRegularFile.
+std::shared_ptr<const MappedFile> mapRegularFile(const std::string& path, std::size_t limit,
+                                                 std::size_t smallest);
+
 // Whether the regular file holds exactly the parts one after the other, read a block at a time.
 // Faults as readRegularFile.
 bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts);

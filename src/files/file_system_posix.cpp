@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -357,6 +360,172 @@ std::string readRegularFile(const std::string& path, std::size_t limit,
     }
     return bytes;
 }
+
+#if defined(__linux__)
+
+namespace {
+
+// The mappings of files the program holds a read lease on. Before another program may write to
+// such a file or shorten it, the system signals the lease's holder and keeps the other waiting;
+// a thread of its own then copies the mapping into memory of the program's, puts that copy in
+// the mapping's place in one step (readers meanwhile read the same bytes from either), and lets
+// the lease go. The signal's handler only wakes that thread.
+class Leases {
+public:
+    // The one instance, or nullptr where its signal or thread cannot be had.
+    static Leases* instance() {
+        static Leases* const leases = start();
+        return leases;
+    }
+    static int signal() { return SIGRTMIN; }
+
+    void add(int fd, void* address, std::size_t size) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        held_.push_back({fd, address, size});
+    }
+    // Lets go of the mapping at `address` and its lease.
+    void remove(void* address) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        const auto held = std::find_if(held_.begin(), held_.end(),
+                                       [&](const Held& h) { return h.address == address; });
+        if (held != held_.end()) {
+            ::munmap(held->address, held->size);
+            closeLease(*held);
+            held_.erase(held);
+        }
+    }
+
+private:
+    struct Held {
+        int fd;  // carries the lease; -1 once the bytes are the program's own
+        void* address;
+        std::size_t size;
+    };
+
+    static inline int wake_ = -1;  // the pipe's end the handler writes to
+
+    static void onBreak(int) {
+        const int saved = errno;
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t put = ::write(wake_, &byte, 1);
+        errno = saved;
+    }
+
+    static Leases* start() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            return nullptr;
+        }
+        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);  // a full pipe already wakes the thread
+        struct sigaction before {};
+        if (::sigaction(signal(), nullptr, &before) != 0 || before.sa_handler != SIG_DFL) {
+            return nullptr;  // the signal is somebody else's
+        }
+        wake_ = ends[1];
+        struct sigaction action {};
+        action.sa_handler = onBreak;
+        action.sa_flags = SA_RESTART;  // a writer of our own waits in open() and goes on
+        sigemptyset(&action.sa_mask);
+        if (::sigaction(signal(), &action, nullptr) != 0) {
+            return nullptr;
+        }
+        auto* leases = new Leases;  // lives as long as the process, as its thread does
+        std::thread([leases, read = ends[0]] { leases->watch(read); }).detach();
+        return leases;
+    }
+
+    void watch(int read) {
+        char bytes[64];
+        for (;;) {
+            const ssize_t got = ::read(read, bytes, sizeof bytes);
+            if (got == 0 || (got < 0 && errno != EINTR)) {
+                return;
+            }
+            const std::lock_guard<std::mutex> hold(mutex_);
+            for (Held& held : held_) {
+                if (held.fd >= 0 && ::fcntl(held.fd, F_GETLEASE) != F_RDLCK) {
+                    copyAside(held);
+                    closeLease(held);
+                }
+            }
+        }
+    }
+
+    // When memory for the copy cannot be had, the mapping stays; the writer is let go anyway, as
+    // the system would after its lease-break time.
+    static void copyAside(const Held& held) {
+        void* copy =
+            ::mmap(nullptr, held.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (copy == MAP_FAILED) {
+            return;
+        }
+        std::memcpy(copy, held.address, held.size);
+        ::mprotect(copy, held.size, PROT_READ);
+        if (::mremap(copy, held.size, held.size, MREMAP_MAYMOVE | MREMAP_FIXED, held.address) ==
+            MAP_FAILED) {
+            ::munmap(copy, held.size);
+        }
+    }
+
+    // Let go explicitly: a mapping still made from the descriptor would keep the lease alive.
+    static void closeLease(Held& held) {
+        if (held.fd >= 0) {
+            ::fcntl(held.fd, F_SETLEASE, F_UNLCK);
+            ::close(held.fd);
+            held.fd = -1;
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<Held> held_;
+};
+
+class LeasedMapping final : public MappedFile {
+public:
+    LeasedMapping(Leases& leases, const void* address, std::size_t size)
+        : leases_(leases), bytes_(static_cast<const char*>(address), size) {}
+    ~LeasedMapping() override { leases_.remove(const_cast<char*>(bytes_.data())); }
+    LeasedMapping(const LeasedMapping&) = delete;
+    LeasedMapping& operator=(const LeasedMapping&) = delete;
+    std::string_view bytes() const override { return bytes_; }
+
+private:
+    Leases& leases_;
+    std::string_view bytes_;
+};
+
+}  // namespace
+
+std::shared_ptr<const MappedFile> mapRegularFile(const std::string& path, std::size_t limit,
+                                                 std::size_t smallest) {
+    std::size_t size = 0;
+    Descriptor file = openRegular(path, limit, size);
+    Leases* const leases = Leases::instance();
+    struct stat info {};
+    // A lease is refused while anyone has the file open for writing; its size is taken again
+    // once nobody can change it.
+    if (size < smallest || leases == nullptr ||
+        ::fcntl(file.get(), F_SETSIG, Leases::signal()) != 0 ||
+        ::fcntl(file.get(), F_SETLEASE, F_RDLCK) != 0 || ::fstat(file.get(), &info) != 0 ||
+        static_cast<std::size_t>(info.st_size) != size) {
+        return nullptr;
+    }
+    void* const address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    if (address == MAP_FAILED) {
+        return nullptr;
+    }
+    leases->add(file.release(), address, size);
+    return std::make_shared<const LeasedMapping>(*leases, address, size);
+}
+
+#else
+
+// Without read leases a mapped file could change under its readers.
+std::shared_ptr<const MappedFile> mapRegularFile(const std::string&, std::size_t, std::size_t) {
+    return nullptr;
+}
+
+#endif
 
 struct FileSave::State {
     std::string path;

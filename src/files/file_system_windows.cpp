@@ -216,6 +216,11 @@ std::string readRegularFile(const std::string& path, std::size_t limit,
     }
 }
 
+// Windows has no read lease: a mapped file could change under the list, so it is always read.
+std::shared_ptr<const MappedFile> mapRegularFile(const std::string&, std::size_t, std::size_t) {
+    return nullptr;
+}
+
 bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts) {
     const std::string bytes = readRegularFile(path, limit);
     std::string_view rest = bytes;

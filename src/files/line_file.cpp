@@ -13,6 +13,10 @@ namespace {
 
 constexpr const char* kWriteErrorMessage = "Stream write error";
 
+// A file this large is mapped rather than read where the system can keep it unchanged for the
+// list: its pages are then the page cache's, and nothing is copied.
+constexpr std::size_t kMapAtLeast = std::size_t{1} << 20;
+
 // A copy of a list puts CR LF after its last line.
 constexpr std::size_t kCopyRoom = 2;
 
@@ -82,6 +86,11 @@ bool loadLines(LineList& list, const std::string& path, const LineList* likely) 
         }
         if (likely != nullptr && fileIsTextOf(path, *likely)) {
             return list.takeText(*likely);
+        }
+        if (std::shared_ptr<const files::MappedFile> mapped =
+                files::mapRegularFile(path, kLoadLimit, kMapAtLeast)) {
+            const std::string_view text = mapped->bytes();
+            return list.setText(std::move(mapped), text, copyRoom(text));
         }
         bytes = files::readRegularFile(
             path, kLoadLimit, [&found](std::string_view run, std::size_t at, std::size_t size) {

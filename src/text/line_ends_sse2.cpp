@@ -14,6 +14,38 @@ std::size_t laneSum(__m128i lanes) {
            static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
 }
 
+// Starts gathered on the stack and handed to the vector a batch at a time: a push_back per line
+// keeps the vector's end in memory and costs as much as the search itself.
+class StartBatch {
+public:
+    explicit StartBatch(std::vector<std::uint32_t>& starts) : starts_(starts) {}
+    ~StartBatch() { flush(); }
+    StartBatch(const StartBatch&) = delete;
+    StartBatch& operator=(const StartBatch&) = delete;
+
+    // The starts after each LF that `mask` marks in the sixteen bytes from `base`.
+    void addAfter(unsigned mask, std::size_t base) {
+        if (count_ > kSize - 16) {
+            flush();
+        }
+        while (mask != 0) {
+            batch_[count_++] =
+                static_cast<std::uint32_t>(base + static_cast<unsigned>(__builtin_ctz(mask)) + 1);
+            mask &= mask - 1;
+        }
+    }
+    void flush() {
+        starts_.insert(starts_.end(), batch_, batch_ + count_);
+        count_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kSize = 512;
+    std::vector<std::uint32_t>& starts_;
+    std::uint32_t batch_[kSize];
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
 // The matches are summed in byte lanes (a compare gives -1 per match), emptied before they could
@@ -55,13 +87,11 @@ void findLineFeedsSse2(std::string_view text, std::size_t from,
     const char* bytes = text.data();
     const __m128i lf = _mm_set1_epi8('\n');
     std::size_t k = from;
-    for (; k + 16 <= text.size(); k += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-        while (mask != 0) {
-            starts.push_back(
-                static_cast<std::uint32_t>(k + static_cast<unsigned>(__builtin_ctz(mask)) + 1));
-            mask &= mask - 1;
+    {
+        StartBatch batch(starts);
+        for (; k + 16 <= text.size(); k += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+            batch.addAfter(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))), k);
         }
     }
     findLineFeedsPortable(text, k, starts);
@@ -76,16 +106,15 @@ void findPairedStartsSse2(std::string_view run, std::size_t at, PairedStarts& fo
     unsigned crBefore = found.crBefore ? 1u : 0u;
     unsigned mismatch = 0;
     std::size_t k = 0;
-    for (; k + 16 <= run.size(); k += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-        auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
-        const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
-        mismatch |= lf ^ (((cr << 1) | crBefore) & 0xFFFFu);
-        crBefore = cr >> 15;
-        while (lf != 0) {
-            found.starts.push_back(
-                static_cast<std::uint32_t>(at + k + static_cast<unsigned>(__builtin_ctz(lf)) + 1));
-            lf &= lf - 1;
+    {
+        StartBatch batch(found.starts);
+        for (; k + 16 <= run.size(); k += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+            const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
+            const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
+            mismatch |= lf ^ (((cr << 1) | crBefore) & 0xFFFFu);
+            crBefore = cr >> 15;
+            batch.addAfter(lf, at + k);
         }
     }
     found.crBefore = crBefore != 0;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #if defined(__linux__)
@@ -121,7 +122,7 @@ constexpr bool kCheckEveryChange = false;
 constexpr std::size_t kFullCheckBytes = 4096;
 
 // Whether `part` points into `text`, so that growing or freeing `text` would leave it dangling.
-bool within(std::string_view part, const std::string& text) {
+bool within(std::string_view part, std::string_view text) {
     const std::less_equal<const char*> notAfter;
     return !part.empty() && notAfter(text.data(), part.data()) &&
            notAfter(part.data(), text.data() + text.size());
@@ -156,18 +157,22 @@ std::size_t LineList::setSmallBlock(std::size_t bytes) {
 
 std::size_t LineList::beginOf(const Piece& piece) {
     const Block& block = *piece.block;
-    return piece.first < block.starts.size() ? block.starts[piece.first] : block.text.size();
+    return piece.first < block.starts.size() ? block.starts[piece.first] : block.bytes().size();
 }
 
 std::size_t LineList::endOf(const Piece& piece) {
     const Block& block = *piece.block;
     const std::size_t next = piece.first + piece.lines;
-    return next < block.starts.size() ? block.starts[next] : block.text.size();
+    return next < block.starts.size() ? block.starts[next] : block.bytes().size();
+}
+
+bool LineList::ownsAlone(const Piece& piece) {
+    return piece.block.use_count() == 1 && !piece.block->keeper;
 }
 
 std::string_view LineList::viewOf(const Piece& piece) {
     const std::size_t begin = beginOf(piece);
-    return std::string_view(piece.block->text).substr(begin, endOf(piece) - begin);
+    return piece.block->bytes().substr(begin, endOf(piece) - begin);
 }
 
 LineList::Place LineList::placeOf(std::size_t line) const {
@@ -195,9 +200,9 @@ std::string_view LineList::blockLine(const Piece& piece, std::size_t line) const
     if (line + 1 < block.starts.size()) {
         end = block.starts[line + 1] - kLineEnd.size();
     } else {
-        end = block.text.size() - (endsWithCrLf(block.text) ? kLineEnd.size() : 0);
+        end = block.bytes().size() - (endsWithCrLf(block.bytes()) ? kLineEnd.size() : 0);
     }
-    return std::string_view(block.text).substr(start, end - start);
+    return block.bytes().substr(start, end - start);
 }
 
 std::string_view LineList::line(int i) const {
@@ -304,7 +309,7 @@ std::vector<LineList::NotedPiece> LineList::notedPieces() const {
         NotedPiece n;
         if (const std::shared_ptr<const KeptNote> kept =
                 block.noted.load(std::memory_order_relaxed) ? block.note.load() : nullptr;
-            kept && kept->lines == block.starts.size() && kept->bytes == block.text.size()) {
+            kept && kept->lines == block.starts.size() && kept->bytes == block.bytes().size()) {
             n.note = kept->note;
         }
         n.first = piece.first;
@@ -323,7 +328,7 @@ std::string_view LineList::blockLineOf(std::size_t p, std::size_t line) const {
 void LineList::keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) const {
     const Block& block = *text_.pieces[p].block;
     block.note.store(std::make_shared<const KeptNote>(
-        KeptNote{std::move(note), block.starts.size(), block.text.size()}));
+        KeptNote{std::move(note), block.starts.size(), block.bytes().size()}));
     block.noted.store(true, std::memory_order_relaxed);
 }
 
@@ -331,7 +336,7 @@ LineList::Block& LineList::writableLastBlock() {
     std::vector<Piece>& pieces = text_.pieces;
     if (!pieces.empty()) {
         const Piece& last = pieces.back();
-        if (last.block.use_count() == 1 && last.first + last.lines == last.block->starts.size()) {
+        if (ownsAlone(last) && last.first + last.lines == last.block->starts.size()) {
             last.block->dropNote();
             return *last.block;
         }
@@ -367,7 +372,7 @@ void LineList::append(std::string_view line) {
     // last line moves to a new block: it is copied first.
     std::string copy;
     for (auto piece = text_.pieces.rbegin(); piece != text_.pieces.rend(); ++piece) {
-        if (within(line, piece->block->text)) {
+        if (within(line, piece->block->bytes())) {
             copy = line;
             line = copy;
         }
@@ -552,8 +557,7 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
     Piece& piece = pieces[left.piece];
     Block& block = *piece.block;
     const std::size_t pieceEnd = piece.first + piece.lines;
-    if (left.piece == right.piece && piece.block.use_count() == 1 &&
-        pieceEnd < block.starts.size()) {
+    if (left.piece == right.piece && ownsAlone(piece) && pieceEnd < block.starts.size()) {
         // Lines past the piece belonged to a list that has let the block go. They go now: an edit
         // in place would leave their starts behind, and the piece's last line would run up to them.
         block.dropNote();
@@ -562,9 +566,9 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
     }
     const std::size_t localStart = block.starts[left.line];
     const std::size_t localEnd =
-        right.line + 1 < block.starts.size() ? block.starts[right.line + 1] : block.text.size();
-    const bool inPlace = left.piece == right.piece && piece.block.use_count() == 1 &&
-                         (block.text.size() <= smallBlock_ || localEnd == block.text.size());
+        right.line + 1 < block.starts.size() ? block.starts[right.line + 1] : block.bytes().size();
+    const bool inPlace = left.piece == right.piece && ownsAlone(piece) &&
+                         (block.bytes().size() <= smallBlock_ || localEnd == block.bytes().size());
     if (inPlace) {
         // Small, or the end of its block: the bytes after the lines are few to move.
         block.dropNote();
@@ -659,7 +663,7 @@ void LineList::clear() {
     // A block only this list holds stays for the next text, with its room: the factor list is
     // cleared and filled again for every number.
     std::vector<Piece>& pieces = text_.pieces;
-    if (pieces.size() == 1 && pieces[0].block.use_count() == 1) {
+    if (pieces.size() == 1 && ownsAlone(pieces[0])) {
         pieces[0].block->dropNote();
         pieces[0].block->text.clear();
         pieces[0].block->starts.clear();
@@ -788,6 +792,96 @@ bool LineList::setText(std::string&& newText, LineStartsFinder&& found, std::siz
     return holdText(std::move(newText), std::move(starts));
 }
 
+namespace {
+
+// The line starts of a text held outside a list, one finder per run of whole lines, each run on
+// a thread of its own: the text's pages and the index's fresh pages are met on every core at once.
+struct OutsideRun {
+    std::string_view bytes;
+    LineStartsFinder found;
+};
+
+constexpr unsigned kMostThreads = 4;
+
+// Runs of at least `smallest` bytes, one for each core up to kMostThreads.
+std::vector<OutsideRun> runsOfWholeLines(std::string_view text, std::size_t smallest) {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t wanted =
+        std::clamp<std::size_t>(text.size() / smallest, 1, std::min(cores, kMostThreads));
+    std::vector<OutsideRun> runs;
+    std::size_t begin = 0;
+    for (std::size_t k = 1; k <= wanted && begin < text.size(); ++k) {
+        std::size_t end = text.size();
+        if (k < wanted) {
+            // Each run but the last ends after a LF, so no CR LF pair is split between two.
+            const std::size_t lf = text.find('\n', std::max(begin, text.size() / wanted * k));
+            end = lf == std::string_view::npos ? text.size() : lf + 1;
+        }
+        runs.push_back({text.substr(begin, end - begin), {}});
+        begin = end;
+    }
+    return runs;
+}
+
+void findStarts(OutsideRun& run) {
+    // Taken a piece at a time, so the finder reserves the index by the first piece's density.
+    constexpr std::size_t kPiece = std::size_t{1} << 19;
+    const std::string_view bytes = run.bytes;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        run.found.take(bytes.substr(at, kPiece), at, bytes.size());
+    }
+}
+
+void findStartsTogether(std::vector<OutsideRun>& runs) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(runs.size() - 1);
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        helpers.emplace_back(findStarts, std::ref(runs[k]));
+    }
+    findStarts(runs[0]);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
+}  // namespace
+
+bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view bytes,
+                       std::size_t room) {
+    if (bytes.size() + room > kCapacity) {
+        throw Error(kCapacityMessage);  // lone line ends would only make it longer
+    }
+    if (holds(bytes)) {
+        return false;
+    }
+    // Below 64 MiB (a thousand small blocks) a run is not worth a thread.
+    std::vector<OutsideRun> runs = runsOfWholeLines(bytes, smallBlock_ << 10);
+    if (!runs.empty()) {
+        findStartsTogether(runs);
+    }
+    const auto normal = [](const OutsideRun& run) { return run.found.normal(); };
+    if (!std::all_of(runs.begin(), runs.end(), normal)) {
+        return setText(std::string(bytes), room);  // lone line ends become pairs in a copy
+    }
+    text_ = Text{};
+    for (OutsideRun& run : runs) {
+        auto block = std::make_shared<Block>();
+        block->starts = std::move(run.found.starts_);
+        if (block->starts.back() == run.bytes.size()) {
+            block->starts.pop_back();  // the start after a final line end begins no line
+        }
+        block->outside = run.bytes;
+        block->keeper = keeper;
+        const auto lines = static_cast<std::uint32_t>(block->starts.size());
+        text_.pieces.push_back({std::move(block), 0, lines});
+    }
+    reindexFrom(0);
+    changed();
+    verify();
+    notify();
+    return true;
+}
+
 void LineStartsFinder::take(std::string_view run, std::size_t at, std::size_t expectedSize) {
     const std::size_t size = run.size();
     if (size == 0) {
@@ -898,6 +992,8 @@ void LineList::checkInvariants() const {
         const Block& block = *piece.block;
         const std::size_t end = piece.first + piece.lines;
         require(end <= block.starts.size(), "a piece holds lines its block has");
+        require(!block.keeper || block.text.empty(),
+                "a block held outside has no bytes of its own");
         require(beginOf(piece) <= endOf(piece), "a piece begins before it ends");
         require(text_.lineBefore[p + 1] == text_.lineBefore[p] + piece.lines,
                 "the lines before a piece are the sum of the pieces before");
@@ -913,9 +1009,10 @@ void LineList::checkInvariants() const {
                     "every piece but the last ends with a line end");
         }
         lastWithLines = p;
-        require(block.starts[piece.first] < block.text.size(), "a piece's lines are in its block");
+        require(block.starts[piece.first] < block.bytes().size(),
+                "a piece's lines are in its block");
         require(block.starts[piece.first] == 0 ||
-                    endsWithCrLf(std::string_view(block.text).substr(0, block.starts[piece.first])),
+                    endsWithCrLf(block.bytes().substr(0, block.starts[piece.first])),
                 "a piece begins where a line begins");
         // Each line runs to the next start, or to the block's end: no line may run into one the
         // piece does not hold, nor stop short of its line end.
@@ -923,9 +1020,9 @@ void LineList::checkInvariants() const {
         for (std::size_t k = from; k < end; ++k) {
             const std::size_t start = block.starts[k];
             const bool lastOfBlock = k + 1 == block.starts.size();
-            const std::size_t next = lastOfBlock ? block.text.size() : block.starts[k + 1];
+            const std::size_t next = lastOfBlock ? block.bytes().size() : block.starts[k + 1];
             require(start < next, "line starts ascend");
-            const std::string_view whole = std::string_view(block.text).substr(start, next - start);
+            const std::string_view whole = block.bytes().substr(start, next - start);
             require(lastOfBlock || endsWithCrLf(whole), "a line that is followed ends with CR LF");
             if (scanLines) {
                 const std::size_t lineEnd = whole.find(kLineEnd);

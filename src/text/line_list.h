@@ -122,6 +122,11 @@ public:
     bool setText(const char* text) { return setText(std::string_view(text)); }
     // The same for a text whose line starts were found as it was read.
     bool setText(std::string&& text, LineStartsFinder&& found, std::size_t room = 0);
+    // The same for bytes held outside the list, which it reads and never writes, and which live
+    // for as long as `keeper` does: a file's pages mapped into memory. Their lines are indexed on
+    // several threads for a large text. A text with a lone CR or LF is copied, as the other forms
+    // would, and `keeper` let go.
+    bool setText(std::shared_ptr<const void> keeper, std::string_view bytes, std::size_t room = 0);
     // Takes the other's text, shared, as one change; the same as setText(other.text()) for a text
     // whose line ends are normal. Returns whether the text changed; only a change notifies.
     bool takeText(const LineList& other);
@@ -164,8 +169,8 @@ public:
     void checkInvariants() const;
 
     // Pieces up to this size are merged with their neighbours, and a block up to it is edited in
-    // place. Tests make it tiny so that every edit path is reached with short lists; returns the
-    // size it replaces.
+    // place; a text held outside is indexed on one more thread for each thousand of it. Tests make
+    // it tiny so that every edit path is reached with short lists; returns the size it replaces.
     static std::size_t setSmallBlock(std::size_t bytes);
 
 private:
@@ -177,7 +182,12 @@ private:
         std::size_t bytes;
     };
     struct Block {
-        std::string text;
+        std::string text;  // the block's bytes, unless they are held outside the list
+        // Bytes held outside the list and never written, such as a file's pages mapped into
+        // memory, alive for as long as `keeper` is.
+        std::string_view outside;
+        std::shared_ptr<const void> keeper;
+        std::string_view bytes() const { return keeper ? outside : std::string_view(text); }
         std::vector<std::uint32_t> starts;  // where each of its lines begins in `text`
         // Lists that share the block read it on more than one thread.
         mutable std::atomic<std::shared_ptr<const KeptNote>> note;
@@ -211,6 +221,9 @@ private:
     static std::size_t beginOf(const Piece& piece);
     static std::size_t endOf(const Piece& piece);
     static std::string_view viewOf(const Piece& piece);
+    // Whether the piece's block is the list's to change in place: held by no other piece, and its
+    // bytes its own.
+    static bool ownsAlone(const Piece& piece);
     Place placeOf(std::size_t line) const;
     std::size_t pieceAtOffset(std::size_t offset) const;
     std::string_view blockLine(const Piece& piece, std::size_t line) const;

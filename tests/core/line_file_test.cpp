@@ -7,7 +7,9 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -79,17 +81,84 @@ TEST(LoadLines, ALongFileHasTheLinesOfItsTextWhereverTheReadsEnd) {
 }
 
 // The list holds its own copy: the file may be written over or removed once it is loaded.
-TEST(LoadLines, TheLoadedListOutlivesChangesToItsFile) {
+// Whether the file's pages are mapped into this process, as /proc/self/maps lists them; false
+// where the system tells nothing of it.
+bool mapped([[maybe_unused]] const std::string& file) {
+#if defined(__linux__)
+    std::ifstream maps("/proc/self/maps");
+    const std::string name = std::filesystem::canonical(file).string();
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() >= name.size() &&
+            line.compare(line.size() - name.size(), name.npos, name) == 0) {
+            return true;
+        }
+    }
+#endif
+    return false;
+}
+
+// The time a change of the file takes: a program holding it mapped must let the writer go at
+// once, not after the system's lease-break time (45 s by default).
+template <typename Change>
+double secondsOf(Change change) {
+    const auto start = std::chrono::steady_clock::now();
+    change();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class LoadedFile : public testing::TestWithParam<std::size_t> {};
+
+// A small file is read; a large one is mapped where the system can hold it unchanged, and its
+// pages become the program's own before another writes to it or shortens it.
+TEST_P(LoadedFile, OutlivesChangesToTheFile) {
+    std::string text;
+    for (int n = 2; text.size() < GetParam(); ++n) {
+        text += std::to_string(n) + "\r\n";
+    }
     TempFolder folder;
-    const std::string file = folder.put("db.prv", "2\r\n3\r\n5\r\n");
+    const std::string file = folder.put("db.prv", text);
     LineList list;
     loadLines(list, file);
-    std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << "77777";
-    EXPECT_EQ(list.text(), "2\r\n3\r\n5\r\n");
+    const bool wasMapped = mapped(file);
+#if defined(__linux__)
+    EXPECT_EQ(wasMapped, text.size() >= (std::size_t{1} << 20));
+#endif
+    EXPECT_LT(secondsOf([&] {
+                  std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << "7";
+              }),
+              10.0);
+    EXPECT_FALSE(mapped(file));
+    EXPECT_TRUE(list.holds(text));
+#if !defined(_WIN32)
+    if (wasMapped) {  // a lease is held again by the next load, broken now by another process
+        LineList again;
+        loadLines(again, file);
+        ASSERT_TRUE(mapped(file));
+        const std::string other = "printf 9 | dd of='" + file + "' conv=notrunc status=none";
+        EXPECT_LT(secondsOf([&] { EXPECT_EQ(std::system(other.c_str()), 0); }), 10.0);
+        EXPECT_EQ(again.line(0), "7");
+    }
+#endif
     std::filesystem::resize_file(file, 1);
-    EXPECT_EQ(list.text(), "2\r\n3\r\n5\r\n");
+    EXPECT_TRUE(list.holds(text));
     std::filesystem::remove(file);
-    EXPECT_EQ(list.line(2), "5");
+    EXPECT_EQ(list.line(2), "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoadedFile, testing::Values(std::size_t{9}, std::size_t{3} << 20));
+
+// A file another program has open for writing cannot be held unchanged as mapped: it is read.
+TEST(LoadLines, AFileOpenForWritingIsReadAndKeepsItsText) {
+    const std::string text(std::size_t{2} << 20, '7');
+    TempFolder folder;
+    const std::string file = folder.put("db.prv", text);
+    std::ofstream writer(file, std::ios::binary | std::ios::in | std::ios::out);
+    LineList list;
+    loadLines(list, file);
+    EXPECT_FALSE(mapped(file));
+    writer << "12345" << std::flush;
+    writer.close();
+    EXPECT_EQ(list.line(0), text);
 }
 
 TEST(LoadLines, TheTextTheListHoldsChangesNothingAndNotifiesNothing) {

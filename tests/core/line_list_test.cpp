@@ -327,7 +327,8 @@ TEST(LineList, LoneLineEndsBecomeCrLfInLongTexts) {
 struct EditRun {
     std::size_t smallBlock;
     int lines;
-    std::size_t longCut;  // the most characters a long cut takes
+    std::size_t longCut;   // the most characters a long cut takes
+    bool outside = false;  // the list starts from bytes held outside it, as a mapped file's
 };
 
 class RandomEdits : public testing::TestWithParam<EditRun> {};
@@ -343,7 +344,14 @@ TEST_P(RandomEdits, KeepEveryOtherByteAndTheListSound) {
     for (int i = 0; i < run.lines; ++i) {
         model += std::to_string(random() % 1000000) + "\r\n";
     }
-    LineList list(model);
+    LineList list;
+    const auto original = std::make_shared<const std::string>(model);
+    if (run.outside) {
+        list.setText(original, *original);
+        ASSERT_EQ(linesOf(list), crLfLines(model));
+    } else {
+        list.setText(model);
+    }
     LineList copy;
     std::string copied;
     static constexpr const char* kReplacements[] = {"",         "7",  "\r\n", "12\r\n34",
@@ -390,13 +398,18 @@ TEST_P(RandomEdits, KeepEveryOtherByteAndTheListSound) {
         ASSERT_EQ(list.lineAt(start), i);
         start += lines[static_cast<std::size_t>(i)].size() + 2;
     }
+    list.clear();
+    copy.clear();
+    EXPECT_EQ(original.use_count(), 1) << "the outside bytes are let go with the last piece";
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockSizes, RandomEdits,
                          testing::Values(EditRun{std::size_t{1} << 16, 50000, 5000},
                                          EditRun{std::size_t{1} << 16, 800, 24},
                                          EditRun{64, 800, 24}, EditRun{16, 600, 12},
-                                         EditRun{4, 500, 8}, EditRun{1, 400, 8}));
+                                         EditRun{4, 500, 8}, EditRun{1, 400, 8},
+                                         EditRun{std::size_t{1} << 16, 50000, 5000, true},
+                                         EditRun{4, 500, 8, true}, EditRun{1, 400, 8, true}));
 
 // Typing in one place keeps the text in a few pieces, and so its lines a short search away.
 TEST(LineList, TypingInOnePlaceDoesNotScatterTheText) {
