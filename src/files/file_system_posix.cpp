@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -379,6 +380,14 @@ public:
     }
     static int signal() { return SIGRTMIN; }
 
+    // Every break of the lease is told to the watching thread alone. Told to whichever thread,
+    // it could be one waiting in its own open() of the file, where a sanitizer's deferred handler
+    // would never run.
+    bool tellsTheWatcher(int fd) const {
+        const f_owner_ex owner{F_OWNER_TID, watcher_};
+        return ::fcntl(fd, F_SETOWN_EX, &owner) == 0;
+    }
+
     void add(int fd, void* address, std::size_t size) {
         const std::lock_guard<std::mutex> hold(mutex_);
         held_.push_back({fd, address, size});
@@ -424,13 +433,21 @@ private:
         wake_ = ends[1];
         struct sigaction action {};
         action.sa_handler = onBreak;
-        action.sa_flags = SA_RESTART;  // a writer of our own waits in open() and goes on
+        // No restart: the watcher's read then ends, also where a sanitizer runs the handler
+        // only once the call is over.
+        action.sa_flags = 0;
         sigemptyset(&action.sa_mask);
         if (::sigaction(signal(), &action, nullptr) != 0) {
             return nullptr;
         }
         auto* leases = new Leases;  // lives as long as the process, as its thread does
-        std::thread([leases, read = ends[0]] { leases->watch(read); }).detach();
+        std::promise<pid_t> started;
+        std::future<pid_t> watcher = started.get_future();
+        std::thread([leases, read = ends[0], &started] {
+            started.set_value(::gettid());
+            leases->watch(read);
+        }).detach();
+        leases->watcher_ = watcher.get();
         return leases;
     }
 
@@ -476,6 +493,7 @@ private:
         }
     }
 
+    pid_t watcher_ = 0;
     std::mutex mutex_;
     std::vector<Held> held_;
 };
@@ -506,8 +524,8 @@ std::shared_ptr<const MappedFile> mapRegularFile(const std::string& path, std::s
     // once nobody can change it.
     if (size < smallest || leases == nullptr ||
         ::fcntl(file.get(), F_SETSIG, Leases::signal()) != 0 ||
-        ::fcntl(file.get(), F_SETLEASE, F_RDLCK) != 0 || ::fstat(file.get(), &info) != 0 ||
-        static_cast<std::size_t>(info.st_size) != size) {
+        ::fcntl(file.get(), F_SETLEASE, F_RDLCK) != 0 || !leases->tellsTheWatcher(file.get()) ||
+        ::fstat(file.get(), &info) != 0 || static_cast<std::size_t>(info.st_size) != size) {
         return nullptr;
     }
     void* const address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
