@@ -3,6 +3,7 @@
 // and the list's own structure must hold after every step. Each input runs twice: with the
 // program's block size, and with tiny blocks so that edits split and merge pieces.
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -174,7 +175,12 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
             case 4: {
                 std::string raw = input.text();
                 raw += input.text();
-                require(list.setText(raw) == (crlfText(raw) != model.text));
+                // Half of them held outside the list, as a mapped file is, in runs of whole lines
+                // on threads of their own where the tiny blocks make them many.
+                const auto outside = std::make_shared<const std::string>(raw);
+                const bool changed =
+                    (code / 9) % 2 == 0 ? list.setText(raw) : list.setText(outside, *outside);
+                require(changed == (crlfText(raw) != model.text));
                 model.setText(crlfText(raw));
                 break;
             }

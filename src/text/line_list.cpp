@@ -854,8 +854,8 @@ bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view byte
     if (holds(bytes)) {
         return false;
     }
-    // Below 64 MiB (a thousand small blocks) a run is not worth a thread.
-    std::vector<OutsideRun> runs = runsOfWholeLines(bytes, smallBlock_ << 10);
+    // Below a mebibyte (sixteen small blocks) a run is not worth a thread.
+    std::vector<OutsideRun> runs = runsOfWholeLines(bytes, smallBlock_ << 4);
     if (!runs.empty()) {
         findStartsTogether(runs);
     }

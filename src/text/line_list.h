@@ -169,7 +169,7 @@ public:
     void checkInvariants() const;
 
     // Pieces up to this size are merged with their neighbours, and a block up to it is edited in
-    // place; a text held outside is indexed on one more thread for each thousand of it. Tests make
+    // place; a text held outside is indexed on one more thread for each sixteen of it. Tests make
     // it tiny so that every edit path is reached with short lists; returns the size it replaces.
     static std::size_t setSmallBlock(std::size_t bytes);
 
