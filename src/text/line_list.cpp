@@ -851,9 +851,6 @@ bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view byte
     if (bytes.size() + room > kCapacity) {
         throw Error(kCapacityMessage);  // lone line ends would only make it longer
     }
-    if (holds(bytes)) {
-        return false;
-    }
     // Below a mebibyte (sixteen small blocks) a run is not worth a thread.
     std::vector<OutsideRun> runs = runsOfWholeLines(bytes, smallBlock_ << 4);
     if (!runs.empty()) {
@@ -862,6 +859,9 @@ bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view byte
     const auto normal = [](const OutsideRun& run) { return run.found.normal(); };
     if (!std::all_of(runs.begin(), runs.end(), normal)) {
         return setText(std::string(bytes), room);  // lone line ends become pairs in a copy
+    }
+    if (holds(bytes)) {  // only now: a list may hold lone line ends that these bytes repeat
+        return false;
     }
     text_ = Text{};
     for (OutsideRun& run : runs) {
