@@ -98,6 +98,7 @@ private:
     QByteArray utf8() const {
         QByteArray bytes;
         bytes.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
+        preferLargePages(bytes.data(), static_cast<std::size_t>(bytes.capacity()));
         forEachRun([&bytes](std::string_view run) {
             if (isUtf8(run)) {
                 bytes.append(run.data(), static_cast<qsizetype>(run.size()));
@@ -143,23 +144,17 @@ private:
 #ifdef Q_OS_WIN
             take(piece);
 #else
-            // Each LF after a CR takes the CR's place: the bytes move up by one per line end.
+            // Each LF after a CR takes the CR's place: every byte is written, and the place moves
+            // on but for a CR before an LF. Lines are short, so this beats a search per line.
             converted.resize(piece.size());
             char* out = converted.data();
-            for (std::size_t at = 0; at < piece.size();) {
-                const std::size_t lineEnd = piece.find('\n', at);
-                const std::size_t next =
-                    lineEnd == std::string_view::npos ? piece.size() : lineEnd + 1;
-                const bool crLf =
-                    lineEnd != std::string_view::npos && lineEnd > at && piece[lineEnd - 1] == '\r';
-                const std::size_t kept = crLf ? lineEnd - 1 - at : next - at;
-                std::memcpy(out, piece.data() + at, kept);
-                out += kept;
-                if (crLf) {
-                    *out++ = '\n';
-                }
-                at = next;
+            const char* in = piece.data();
+            const std::size_t last = piece.size() - 1;
+            for (std::size_t at = 0; at < last; ++at) {
+                *out = in[at];
+                out += in[at] != '\r' || in[at + 1] != '\n' ? 1 : 0;
             }
+            *out++ = in[last];
             take(std::string_view(converted.data(),
                                   static_cast<std::size_t>(out - converted.data())));
 #endif

@@ -54,22 +54,6 @@ void expandLoneLineEnds(std::string& text, std::size_t lone) {
     }
 }
 
-// Large pages for a large text: filling hundreds of megabytes page by page costs more in faults
-// than in writing.
-void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    if (bytes < 2 * kLarge) {
-        return;
-    }
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-}
-
 // Room for `capacity` characters, or line starts, in a new block that is advised before the old
 // content is copied in, so the copy itself already fills large pages.
 void growTo(std::string& text, std::size_t capacity) {
@@ -715,6 +699,20 @@ void LineList::reserve(std::size_t characters, std::size_t lines) {
     growTo(block.text, block.text.size() + characters);
     growTo(block.starts, block.starts.size() + lines);
     verify();
+}
+
+void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kLarge) {
+        return;
+    }
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
 }
 
 std::string reservedText(std::size_t capacity) {

@@ -268,6 +268,10 @@ private:
     std::size_t before_;
 };
 
+// Asks the system to back the range's whole large pages with large pages where it has them:
+// filling hundreds of megabytes page by page costs more in faults than in writing.
+void preferLargePages(const void* data, std::size_t bytes);
+
 // An empty text with room for `capacity` characters, on large pages where the system has them: a
 // file read into it and handed to setText is held once and faults in a fraction of the time.
 std::string reservedText(std::size_t capacity);
