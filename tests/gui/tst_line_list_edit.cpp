@@ -280,6 +280,20 @@ private slots:
         QCOMPARE(bytes(list.text()), bytes(text + text));
         edit->undo();
         QCOMPARE(bytes(list.text()), bytes(text));
+        // A lone CR, which an edit keeps, stays where it stands, also before a line end and at
+        // either end of a selection.
+        start("2\r\n3\r\n5", true);
+        list.replaceText(4, 0, "\r");
+        const std::pair<std::size_t, std::size_t> selections[] = {{0, 9}, {3, 8}, {4, 5}, {5, 9}};
+        for (const auto& [from, to] : selections) {
+            edit->setCursorPosition(from);
+            edit->setCursorPosition(to, true);
+            edit->copy();
+            const std::string selected = edit->selectedText();
+            QCOMPARE(bytes(selected), bytes(list.text().substr(from, to - from)));
+            QCOMPARE(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+                     systemLines(QString::fromStdString(selected)).toUtf8());
+        }
         // A line longer than the pieces the bytes are made in, a character where a piece would
         // end, and many lines after it.
         std::string longLines =
