@@ -148,7 +148,7 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
         };
         // The rarer operations take the highest codes.
         const int code = op >> 1;
-        switch (code < 117 ? code % 9 : 9 + code % 3) {
+        switch (code < 117 ? code % 9 : 9 + code % 4) {
             case 0: {
                 const std::string line = input.text();
                 list.append(line);
@@ -253,6 +253,24 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
                     model.text += other;
                     ++model.events;
                 }
+                break;
+            }
+            case 12: {
+                // Bytes of this list or the other over a selection, their whole lines shared.
+                const int from = input.byte() & 1;
+                const std::string source = models[from].text;
+                const std::size_t at = input.byte() % (source.size() + 1);
+                const std::size_t length = input.byte() * 4 % (source.size() - at + 1);
+                const std::size_t offset = input.byte() % (model.text.size() + 1);
+                const std::size_t removed = input.byte() % 8;
+                if (model.text.size() + length > kLongestText) {
+                    break;
+                }
+                list.replaceText(offset, removed, lists[from], at, length);
+                std::string changed = model.text;
+                changed.replace(offset, std::min(removed, changed.size() - offset),
+                                source.substr(at, length));
+                model.setText(changed);
                 break;
             }
         }

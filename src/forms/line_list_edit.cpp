@@ -73,9 +73,10 @@ public:
     QStringList formats() const override { return {kPlainText}; }
     bool hasFormat(const QString& format) const override { return format == kPlainText; }
 
-    // The copied bytes as the list holds them, for a paste into a list of this program.
+    // Where the copied bytes are, for a paste into a list of this program.
+    const LineList& list() const { return list_; }
+    std::size_t offset() const { return offset_; }
     std::size_t size() const { return length_; }
-    std::string bytes() const { return list_.slice(offset_, length_); }
 
 protected:
     QVariant retrieveData(const QString& format, QMetaType type) const override {
@@ -396,16 +397,16 @@ void LineListEdit::paste() {
     pasteFrom(QClipboard::Clipboard);
 }
 
-// Pasted text passes no filter. Text this program copied comes as the bytes its list holds;
-// other text is converted once, after its length has shown that it can fit.
+// Pasted text passes no filter. Text this program copied comes as the bytes its list holds, its
+// lines shared with the copy; other text is converted once, after its length has shown that it
+// can fit.
 void LineListEdit::pasteFrom(QClipboard::Mode mode) {
     if (isReadOnly()) {
         return;  // before the clipboard's text is looked at or made
     }
     const QClipboard* clipboard = QApplication::clipboard();
     if (const auto* own = dynamic_cast<const CopiedText*>(clipboard->mimeData(mode))) {
-        model_.checkRoomFor(own->size());
-        model_.insert(own->bytes());
+        model_.insert(own->list(), own->offset(), own->size());
         return;
     }
     const QString text = clipboard->text(mode);

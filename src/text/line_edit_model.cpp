@@ -285,6 +285,27 @@ void LineEditModel::insert(std::string_view text) {
     }
 }
 
+void LineEditModel::insert(const LineList& source, std::size_t offset, std::size_t length) {
+    if (readOnly_ || length == 0) {
+        return;
+    }
+    checkRoomFor(length);
+    if (!source.lineEndsNormal(offset, length)) {
+        insert(source.slice(offset, length));  // its line ends become pairs first
+        return;
+    }
+    const std::size_t at = std::min(selectionStart(), list_.size());
+    const std::size_t removed = std::min(selectionEnd(), list_.size()) - at;
+    const std::uint64_t version = list_.version();
+    LineList before = list_;
+    editing_ = true;
+    const ScopeExit endOfEdit([this] { editing_ = false; });
+    list_.replaceText(at, removed, source, offset, length);
+    if (list_.version() != version) {
+        finishEdit(std::move(before), at, removed, length);
+    }
+}
+
 void LineEditModel::checkRoomFor(std::size_t bytes) const {
     const std::size_t size = list_.size();
     const std::size_t kept =

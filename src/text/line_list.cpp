@@ -503,18 +503,146 @@ void LineList::replaceText(std::size_t offset, std::size_t length, std::string_v
     if (replacement.size() > length) {
         checkRoom(replacement.size() - length);
     }
-    // The whole lines the change touches: from the line whose text or line end holds `offset` to
-    // the one that holds the end of the change.
-    int first = lineAt(offset);
-    if (first > 0 && lineStart(first) > offset) {
-        --first;
-    }
-    const int last = std::min(lineAt(offset + length), count() - 1);
-    replaceLines(first, last, offset, length, replacement);
+    replaceLines(firstTouched(offset), lastTouched(offset + length), offset, length, replacement);
     dropEmptyTail();
     changed();
     verify();
     notify();
+}
+
+// The whole lines a change touches: from the line whose text or line end holds its start to the
+// one that holds its end.
+int LineList::firstTouched(std::size_t offset) const {
+    const int first = lineAt(offset);
+    return first > 0 && lineStart(first) > offset ? first - 1 : first;
+}
+
+int LineList::lastTouched(std::size_t end) const {
+    return std::min(lineAt(end), count() - 1);
+}
+
+void LineList::replaceText(std::size_t offset, std::size_t length, const LineList& source,
+                           std::size_t sourceOffset, std::size_t sourceLength) {
+    sourceOffset = std::min(sourceOffset, source.size());
+    sourceLength = std::min(sourceLength, source.size() - sourceOffset);
+    const std::size_t sourceEnd = sourceOffset + sourceLength;
+    // The source's whole lines inside the inserted text: from the first line whose line end
+    // before it is wholly inserted, so that the text before them ends with that line end, to
+    // the last start in it.
+    int firstShared = source.lineAt(sourceOffset);
+    while (firstShared < source.count() && source.lineStart(firstShared) < sourceOffset + 2) {
+        ++firstShared;
+    }
+    int endShared = source.lineAt(sourceEnd);
+    if (source.lineStart(endShared) > sourceEnd) {
+        --endShared;
+    }
+    if (firstShared >= endShared || sourceLength < 2 * smallBlock_) {
+        replaceText(offset, length, source.slice(sourceOffset, sourceLength));
+        return;
+    }
+    offset = std::min(offset, size());
+    length = std::min(length, size() - offset);
+    if (length == sourceLength && holdsAt(offset, source, sourceOffset, length)) {
+        return;
+    }
+    if (sourceLength > length) {
+        checkRoom(sourceLength - length);
+    }
+    const int first = firstTouched(offset);
+    const int last = lastTouched(offset + length);
+    const std::size_t regionStart = lineStart(first);
+    const std::size_t regionEnd = lineStart(last + 1);
+    const std::size_t sharedStart = source.lineStart(firstShared);
+    const std::size_t sharedEnd = source.lineStart(endShared);
+    // Taken before this list changes, which may be the source.
+    std::vector<Piece> middle = source.piecesOfLines(static_cast<std::size_t>(firstShared),
+                                                     static_cast<std::size_t>(endShared));
+    std::string before = slice(regionStart, offset - regionStart);
+    before += source.slice(sourceOffset, sharedStart - sourceOffset);
+    std::string after = source.slice(sharedEnd, sourceEnd - sharedEnd);
+    after += slice(offset + length, regionEnd - offset - length);
+    middle.insert(middle.begin(), pieceOf(std::move(before)));
+    if (!after.empty()) {
+        middle.push_back(pieceOf(std::move(after)));
+    }
+    spliceLines(first, last, std::move(middle));
+    dropEmptyTail();
+    changed();
+    verify();
+    notify();
+}
+
+bool LineList::holdsAt(std::size_t offset, const LineList& other, std::size_t otherOffset,
+                       std::size_t length) const {
+    // A chunk at a time, so that comparing the whole of a large list copies little.
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    for (std::size_t done = 0; done < length; done += kChunk) {
+        const std::size_t n = std::min(kChunk, length - done);
+        if (slice(offset + done, n) != other.slice(otherOffset + done, n)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<LineList::Piece> LineList::piecesOfLines(std::size_t first, std::size_t end) const {
+    std::vector<Piece> taken;
+    for (std::size_t line = first; line < end;) {
+        const Place place = placeOf(line);
+        const Piece& piece = text_.pieces[place.piece];
+        const std::size_t lines =
+            std::min<std::size_t>(piece.first + piece.lines - place.line, end - line);
+        taken.push_back({piece.block, static_cast<std::uint32_t>(place.line),
+                         static_cast<std::uint32_t>(lines)});
+        line += lines;
+    }
+    return taken;
+}
+
+LineList::Piece LineList::pieceOf(std::string text) {
+    auto block = std::make_shared<Block>();
+    block->text = std::move(text);
+    indexLines(block->text, 0, block->starts);
+    const auto lines = static_cast<std::uint32_t>(block->starts.size());
+    return {std::move(block), 0, lines};
+}
+
+void LineList::spliceLines(int first, int last, std::vector<Piece> middle) {
+    std::vector<Piece>& pieces = text_.pieces;
+    std::size_t at = pieces.size();
+    std::size_t after = pieces.size();
+    if (first >= count()) {  // only added at the end, after a line end or into an empty list
+        while (!pieces.empty() && pieces.back().lines == 0) {
+            pieces.pop_back();
+        }
+        at = after = pieces.size();
+    } else {
+        const Place left = placeOf(static_cast<std::size_t>(first));
+        const Place right = placeOf(static_cast<std::size_t>(last));
+        const Piece leftPiece = pieces[left.piece];
+        const Piece rightPiece = pieces[right.piece];
+        if (left.line > leftPiece.first) {
+            middle.insert(middle.begin(),
+                          {leftPiece.block, leftPiece.first,
+                           static_cast<std::uint32_t>(left.line - leftPiece.first)});
+        }
+        const std::size_t rightEnd = rightPiece.first + rightPiece.lines;
+        if (right.line + 1 < rightEnd) {
+            middle.push_back({rightPiece.block, static_cast<std::uint32_t>(right.line + 1),
+                              static_cast<std::uint32_t>(rightEnd - right.line - 1)});
+        }
+        at = left.piece;
+        after = right.piece + 1;
+    }
+    const std::size_t count = middle.size();
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at),
+                 pieces.begin() + static_cast<std::ptrdiff_t>(after));
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), middle.begin(), middle.end());
+    reindexFrom(at);
+    // The partial lines at either end are small blocks: they join their small neighbours.
+    mergeSmallAround(std::min(at + count - 1, pieces.size() - 1));
+    mergeSmallAround(std::min(at, pieces.size() - 1));
 }
 
 // Lines first..last (none when first is the count) give way to the same text with the change
@@ -903,8 +1031,19 @@ void LineStartsFinder::take(std::string_view run, std::size_t at, std::size_t ex
 }
 
 bool LineList::lineEndsNormal() const {
-    for (std::string_view part : parts()) {
-        if (countLineEnds(part).lone != 0) {
+    return lineEndsNormal(0, size());
+}
+
+bool LineList::lineEndsNormal(std::size_t offset, std::size_t length) const {
+    offset = std::min(offset, size());
+    length = std::min(length, size() - offset);
+    const std::size_t end = offset + length;
+    for (std::size_t p = length > 0 ? pieceAtOffset(offset) : text_.pieces.size();
+         p < text_.pieces.size() && text_.byteBefore[p] < end; ++p) {
+        const std::size_t from = std::max(offset, text_.byteBefore[p]) - text_.byteBefore[p];
+        const std::size_t to = std::min(end, text_.byteBefore[p + 1]) - text_.byteBefore[p];
+        // Pieces end after a line end, so no pair is split between two of them.
+        if (countLineEnds(viewOf(text_.pieces[p]).substr(from, to - from)).lone != 0) {
             return false;
         }
     }

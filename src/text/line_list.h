@@ -81,6 +81,8 @@ public:
     bool holds(const LineList& other) const;
     // Whether every CR and LF of the text stands in a CR LF pair, as setText leaves them.
     bool lineEndsNormal() const;
+    // The same for `length` characters from `offset`, pairs across their ends not counted.
+    bool lineEndsNormal(std::size_t offset, std::size_t length) const;
 
     // Makes `line` line number count (an empty line after a text without a final line end only
     // supplies that line end, as in the control). Notifies.
@@ -103,6 +105,11 @@ public:
     // end are taken as the end. Notifies when the text changed; throws Error(kCapacityMessage)
     // above the capacity.
     void replaceText(std::size_t offset, std::size_t length, std::string_view replacement);
+    // The same as replaceText(offset, length, source.slice(sourceOffset, sourceLength)), but the
+    // whole lines of the inserted text are shared with `source` (which may be this list), not
+    // copied: the cost is the pieces' and the partial lines' at either end.
+    void replaceText(std::size_t offset, std::size_t length, const LineList& source,
+                     std::size_t sourceOffset, std::size_t sourceLength);
     // The line that holds the character at `offset`, or the count where the offset is past the
     // last line's end.
     int lineAt(std::size_t offset) const;
@@ -235,6 +242,18 @@ private:
     void extendLastPiece(std::size_t lines);
     void replaceLines(int first, int last, std::size_t offset, std::size_t length,
                       std::string_view replacement);
+    // The first line that a change at `offset` touches, and the last for one that ends at `end`.
+    int firstTouched(std::size_t offset) const;
+    int lastTouched(std::size_t end) const;
+    // Whether `length` characters from `offset` are those of `other` from `otherOffset`.
+    bool holdsAt(std::size_t offset, const LineList& other, std::size_t otherOffset,
+                 std::size_t length) const;
+    // Pieces that hold lines [first, end) of the list, sharing its blocks.
+    std::vector<Piece> piecesOfLines(std::size_t first, std::size_t end) const;
+    // A block of its own for `text`, which is whole lines but perhaps the last.
+    static Piece pieceOf(std::string text);
+    // Lines first..last (none when first is the count) give way to `middle`.
+    void spliceLines(int first, int last, std::vector<Piece> middle);
     void mergeSmallAround(std::size_t p);
     // A piece without lines stays only as the place of the next appended line.
     void dropEmptyTail();

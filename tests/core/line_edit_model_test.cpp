@@ -191,6 +191,33 @@ TEST(LineEditModel, DeletingAllAndUndoingItShareTheTextInsteadOfCopyingIt) {
     EXPECT_EQ(m.edits.front(), "0 -" + text + " +");
 }
 
+// A paste of text this program copied shares its whole lines; it is one edit, undone as any, and
+// a copy whose line ends are not all pairs is pasted as its bytes would be, with them made pairs.
+TEST(LineEditModel, APasteOfOwnTextSharesItsLinesAndIsOneEdit) {
+    const SmallBlocks blocks(4);
+    const std::string text = numberLines(200);
+    Model m(text);
+    const LineList copied = m.list;
+    m.model.setCursorPosition(3);
+    m.model.insert(copied, 9, 900);  // lines 1 to 100, pasted after "100"
+    const std::string pasted = text.substr(0, 3) + text.substr(9, 900) + text.substr(3);
+    EXPECT_EQ(m.list.text(), pasted);
+    EXPECT_EQ(m.model.caret(), 903u);
+    EXPECT_EQ(m.list.line(9).data(), copied.line(10).data());
+    ASSERT_EQ(m.edits.size(), 1u);
+    m.model.undo();
+    EXPECT_EQ(m.list.text(), text);
+    m.model.selectAll();
+    m.model.insert(copied, 0, copied.size());  // the same bytes: no edit
+    EXPECT_EQ(m.edits.size(), 2u);
+
+    LineList lone;
+    lone.replaceText(0, 0, "2\r3\n" + text);
+    m.model.setCursorPosition(0);
+    m.model.insert(lone, 0, lone.size());
+    EXPECT_EQ(m.list.text(), "2\r\n3\r\n" + text + text);
+}
+
 // Edits and undos in any order, at block sizes that reach every edit path of the list, give the
 // text that replaying the edits on a plain string gives.
 TEST(LineEditModel, UndoGivesBackWhatTheEditTookAtEveryBlockSize) {

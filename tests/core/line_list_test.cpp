@@ -411,6 +411,59 @@ INSTANTIATE_TEST_SUITE_P(BlockSizes, RandomEdits,
                                          EditRun{std::size_t{1} << 16, 50000, 5000, true},
                                          EditRun{4, 500, 8, true}, EditRun{1, 400, 8, true}));
 
+// Text inserted from a list, its whole lines shared, gives what inserting its bytes gives: from
+// another list and from the list itself, anywhere, over any selection, with tiny blocks so that
+// the inserted text spans many pieces, and with the program's blocks.
+TEST(LineList, InsertingFromAListIsInsertingItsBytes) {
+    for (const std::size_t smallBlock : {std::size_t{1}, std::size_t{4}, std::size_t{1} << 16}) {
+        const SmallBlocks blocks(smallBlock);
+        std::mt19937 random(5);
+        std::string sourceText;
+        for (int i = 0; i < 300; ++i) {
+            sourceText += std::to_string(random() % 100000) + (i % 50 == 7 ? "\r" : "") + "\r\n";
+        }
+        LineList source(sourceText);
+        source.replaceText(source.size() / 3, 0, "\r");  // a lone CR, as an edit may leave one
+        sourceText = source.text();
+        LineList list("1\r\n22\r\n333");
+        std::string model = list.text();
+        for (int round = 0; round < 300; ++round) {
+            const bool self = round % 3 == 0;
+            const std::string from = self ? model : sourceText;
+            const std::size_t at = random() % (from.size() + 1);
+            const std::size_t length = random() % (from.size() - at + 1);
+            const std::size_t offset = random() % (model.size() + 1);
+            const std::size_t removed = random() % 3 == 0 ? random() % 40 : 0;
+            list.replaceText(offset, removed, self ? list : source, at, length);
+            model.replace(offset, std::min(removed, model.size() - offset),
+                          from.substr(at, length));
+            if (model.size() > 20000) {  // kept short: inserting itself doubles the list
+                list.replaceText(0, model.size() - 2000, "");
+                model.erase(0, model.size() - 2000);
+            }
+            ASSERT_NO_THROW(list.checkInvariants()) << smallBlock << " round " << round;
+            ASSERT_EQ(list.text(), model) << smallBlock << " round " << round;
+            ASSERT_EQ(linesOf(list), crLfLines(model)) << smallBlock << " round " << round;
+        }
+        EXPECT_EQ(source.text(), sourceText);
+    }
+}
+
+// A large paste of a list's own text costs by its pieces: its lines are the very bytes the
+// source holds.
+TEST(LineList, InsertedWholeLinesAreTheSourcesOwn) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) {
+        text += std::to_string(i) + "\r\n";
+    }
+    const LineList source(text);
+    LineList list("a\r\nb");
+    list.replaceText(1, 0, source, 3, source.size() - 6);
+    EXPECT_EQ(list.text(), "a" + text.substr(3, text.size() - 6) + "\r\nb");
+    EXPECT_EQ(list.line(50000).data(), source.line(50001).data());
+    EXPECT_LE(list.pieceCount(), 3U);
+}
+
 // Typing in one place keeps the text in a few pieces, and so its lines a short search away.
 TEST(LineList, TypingInOnePlaceDoesNotScatterTheText) {
     std::string model;
