@@ -210,6 +210,14 @@ void HandEditTheDatabase(benchmark::State& state) {
         });
         state.counters["undone_right"] = list.size() == whole ? 1 : 0;
         state.counters["redo_ms"] = millisecondsOf([&] { edit.undo(); });
+        // The copy of the whole list pasted back into the emptied list (Shift+Insert).
+        state.counters["paste_own_copy_ms"] = millisecondsOf([&] {
+            QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+            edit.viewport()->repaint();
+        });
+        state.counters["pasted_right"] = list.size() == whole ? 1 : 0;
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Delete);
         // A paste of 100 MB from another program (Shift+Insert), into the emptied list.
         QApplication::clipboard()->setText(
             QString(100 * 1024 * 1024, QLatin1Char('x'))
