@@ -119,7 +119,7 @@ TEST_P(LoadedFile, OutlivesChangesToTheFile) {
     const std::string file = folder.put("db.prv", text);
     LineList list;
     loadLines(list, file);
-    const bool wasMapped = mapped(file);
+    [[maybe_unused]] const bool wasMapped = mapped(file);
 #if defined(__linux__)
     EXPECT_EQ(wasMapped, text.size() >= (std::size_t{1} << 20));
 #endif
@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LoadedFile, testing::Values(std::size_t{9}, std:
 
 // A file another program has open for writing cannot be held unchanged as mapped: it is read.
 TEST(LoadLines, AFileOpenForWritingIsReadAndKeepsItsText) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows reads no file that another program is writing (a sharing violation)";
+#endif
     const std::string text(std::size_t{2} << 20, '7');
     TempFolder folder;
     const std::string file = folder.put("db.prv", text);
