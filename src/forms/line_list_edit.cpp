@@ -18,6 +18,7 @@
 #include "forms/style.h"
 #include "platform/guard.h"
 #include "text/error.h"
+#include "text/lf_text.h"
 
 namespace orvanta {
 
@@ -97,6 +98,14 @@ private:
     // The text as UTF-8, the same characters as the text above: runs of plain UTF-8 as they are,
     // a run with bytes of no character through the display text, which shows each as U+FFFD.
     QByteArray utf8() const {
+#ifndef Q_OS_WIN
+        const LfText lf(list_, offset_, length_);
+        QByteArray made(static_cast<qsizetype>(lf.size()), Qt::Uninitialized);
+        preferLargePages(made.data(), lf.size());
+        if (lf.writeTo(made.data())) {
+            return made;
+        }
+#endif
         QByteArray bytes;
         bytes.reserve(static_cast<qsizetype>(std::min<std::size_t>(length_, INT_MAX)));
         preferLargePages(bytes.data(), static_cast<std::size_t>(bytes.capacity()));
@@ -145,19 +154,10 @@ private:
 #ifdef Q_OS_WIN
             take(piece);
 #else
-            // Each LF after a CR takes the CR's place: every byte is written, and the place moves
-            // on but for a CR before an LF. Lines are short, so this beats a search per line.
             converted.resize(piece.size());
-            char* out = converted.data();
-            const char* in = piece.data();
-            const std::size_t last = piece.size() - 1;
-            for (std::size_t at = 0; at < last; ++at) {
-                *out = in[at];
-                out += in[at] != '\r' || in[at + 1] != '\n' ? 1 : 0;
-            }
-            *out++ = in[last];
+            const char* end = withoutCrBeforeLf(piece, converted.data());
             take(std::string_view(converted.data(),
-                                  static_cast<std::size_t>(out - converted.data())));
+                                  static_cast<std::size_t>(end - converted.data())));
 #endif
         }
     }

@@ -17,6 +17,7 @@
 #include "text/error.h"
 #include "text/line_ends.h"
 #include "text/number_text.h"
+#include "text/together.h"
 
 namespace orvanta {
 
@@ -927,13 +928,9 @@ struct OutsideRun {
     LineStartsFinder found;
 };
 
-constexpr unsigned kMostThreads = 4;
-
-// Runs of at least `smallest` bytes, one for each core up to kMostThreads.
+// Runs of at least `smallest` bytes, one for each core up to four.
 std::vector<OutsideRun> runsOfWholeLines(std::string_view text, std::size_t smallest) {
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t wanted =
-        std::clamp<std::size_t>(text.size() / smallest, 1, std::min(cores, kMostThreads));
+    const std::size_t wanted = threadsFor(text.size(), smallest);
     std::vector<OutsideRun> runs;
     std::size_t begin = 0;
     for (std::size_t k = 1; k <= wanted && begin < text.size(); ++k) {
@@ -958,18 +955,6 @@ void findStarts(OutsideRun& run) {
     }
 }
 
-void findStartsTogether(std::vector<OutsideRun>& runs) {
-    std::vector<std::thread> helpers;
-    helpers.reserve(runs.size() - 1);
-    for (std::size_t k = 1; k < runs.size(); ++k) {
-        helpers.emplace_back(findStarts, std::ref(runs[k]));
-    }
-    findStarts(runs[0]);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-}
-
 }  // namespace
 
 bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view bytes,
@@ -979,9 +964,7 @@ bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view byte
     }
     // Below a mebibyte (sixteen small blocks) a run is not worth a thread.
     std::vector<OutsideRun> runs = runsOfWholeLines(bytes, smallBlock_ << 4);
-    if (!runs.empty()) {
-        findStartsTogether(runs);
-    }
+    runTogether(runs.size(), [&runs](std::size_t k) { findStarts(runs[k]); });
     const auto normal = [](const OutsideRun& run) { return run.found.normal(); };
     if (!std::all_of(runs.begin(), runs.end(), normal)) {
         return setText(std::string(bytes), room);  // lone line ends become pairs in a copy

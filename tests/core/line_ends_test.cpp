@@ -7,6 +7,9 @@
 #include <random>
 #include <string>
 
+#include "text/lf_text.h"
+#include "text/line_list.h"
+
 namespace orvanta {
 
 void PrintTo(const LineEndCount& count, std::ostream* out) {
@@ -94,6 +97,48 @@ TEST(LineEnds, EveryKernelCountsAndFindsWhatTheTextHolds) {
             }
         }
     }
+}
+
+// CR LF as a lone LF, every other byte as it is: the plain form of LfText.
+std::string withLf(const std::string& text) {
+    std::string lf;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) {
+            lf += text[k];
+        }
+    }
+    return lf;
+}
+
+// A text of several mebibytes in pieces of a list, so that it is counted and written in ranges on
+// several threads, against the plain form, for selections that begin or end inside a CR LF, and
+// for text that is no UTF-8.
+TEST(LfText, IsTheTextWithEachCrLfAnLfWhereverTheRangesFall) {
+    std::mt19937 random(3);
+    std::string text;
+    while (text.size() < (std::size_t{5} << 20)) {
+        text += std::to_string(random() % 1000000) + (random() % 97 == 0 ? "\r" : "") + "\r\n";
+    }
+    LineList list(text);
+    list.replaceText(text.size() / 3, 0, "\r\n\r");  // a piece of its own, with a lone CR
+    list.replaceText(text.size() / 2, 0, "\xc3\xa9");
+    text = list.text();
+    const std::size_t pair = text.find("\r\n", text.size() / 4);
+    const std::pair<std::size_t, std::size_t> selections[] = {
+        {0, text.size()}, {pair + 1, text.size() - pair - 1}, {7, pair + 1 - 7}, {9, 3}};
+    for (const auto& [offset, length] : selections) {
+        const LfText lf(list, offset, length);
+        const std::string expected = withLf(text.substr(offset, length));
+        ASSERT_EQ(lf.size(), expected.size()) << offset << "+" << length;
+        std::string written(lf.size(), '?');
+        EXPECT_TRUE(lf.writeTo(written.data()));
+        EXPECT_EQ(written, expected) << offset << "+" << length;
+    }
+    list.replaceText(text.size() - 10, 0, "\xff");
+    const LfText stray(list, 0, list.size());
+    std::string written(stray.size(), '?');
+    EXPECT_FALSE(stray.writeTo(written.data()));
+    EXPECT_EQ(written, withLf(list.text()));
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "text/lf_text.h"
+
+#include <algorithm>
+
+#include "text/line_edit_model.h"
+#include "text/line_ends.h"
+#include "text/together.h"
+
+namespace orvanta {
+
+namespace {
+
+// Below this a range is not worth a thread.
+constexpr std::size_t kPerThread = std::size_t{1} << 20;
+
+}  // namespace
+
+// Every byte is written, and the place moves on but for a CR before an LF: lines are short, so
+// this beats a search per line.
+char* withoutCrBeforeLf(std::string_view run, char* out) {
+    if (run.empty()) {
+        return out;
+    }
+    const char* in = run.data();
+    const std::size_t last = run.size() - 1;
+    for (std::size_t at = 0; at < last; ++at) {
+        *out = in[at];
+        out += in[at] != '\r' || in[at + 1] != '\n' ? 1 : 0;
+    }
+    *out++ = in[last];
+    return out;
+}
+
+namespace {
+
+// The bytes in the list's parts, which end with CR LF: no pair lies across two of them either.
+std::vector<std::string_view> runsOf(const LineList& list, std::size_t offset, std::size_t length) {
+    std::vector<std::string_view> runs;
+    const std::size_t end = offset + length;
+    std::size_t at = 0;
+    for (std::string_view part : list.parts()) {
+        const std::size_t from = std::max(at, offset);
+        const std::size_t to = std::min(at + part.size(), end);
+        if (from < to) {
+            runs.push_back(part.substr(from - at, to - from));
+        }
+        at += part.size();
+    }
+    return runs;
+}
+
+}  // namespace
+
+LfText::LfText(const LineList& list, std::size_t offset, std::size_t length) {
+    const std::vector<std::string_view> runs = runsOf(list, offset, length);
+    std::size_t total = 0;
+    for (std::string_view run : runs) {
+        total += run.size();
+    }
+    const std::size_t wanted = threadsFor(total, kPerThread);
+    ranges_.resize(1);
+    std::size_t taken = 0;
+    for (std::string_view run : runs) {
+        while (!run.empty()) {
+            const std::size_t goal = total / wanted * ranges_.size();
+            if (ranges_.size() < wanted && taken + run.size() > goal) {
+                const std::size_t lf = run.find('\n', goal > taken ? goal - taken : 0);
+                if (lf != std::string_view::npos) {
+                    ranges_.back().runs.push_back(run.substr(0, lf + 1));
+                    taken += lf + 1;
+                    run.remove_prefix(lf + 1);
+                    ranges_.emplace_back();
+                    continue;
+                }
+            }
+            ranges_.back().runs.push_back(run);
+            taken += run.size();
+            run = {};
+        }
+    }
+    runTogether(ranges_.size(), [this](std::size_t k) {
+        Range& range = ranges_[k];
+        for (std::string_view run : range.runs) {
+            range.size += run.size() - countLineEnds(run).pairs;
+        }
+    });
+    for (Range& range : ranges_) {
+        range.at = size_;
+        size_ += range.size;
+    }
+}
+
+bool LfText::writeTo(char* out) const {
+    std::vector<char> utf8(ranges_.size(), 1);
+    runTogether(ranges_.size(), [&](std::size_t k) {
+        const Range& range = ranges_[k];
+        char* const begin = out + range.at;
+        char* end = begin;
+        for (std::string_view run : range.runs) {
+            end = withoutCrBeforeLf(run, end);
+        }
+        utf8[k] = isUtf8(std::string_view(begin, static_cast<std::size_t>(end - begin))) ? 1 : 0;
+    });
+    return std::all_of(utf8.begin(), utf8.end(), [](char good) { return good != 0; });
+}
+
+}  // namespace orvanta
