@@ -123,15 +123,8 @@ private:
     // each CR LF is given as an LF of its own where the system's line end is LF.
     template <typename Take>
     void forEachRun(Take take) const {
-        const std::size_t end = offset_ + length_;
-        std::size_t at = 0;
-        for (std::string_view part : list_.parts()) {
-            const std::size_t from = std::max(at, offset_);
-            const std::size_t to = std::min(at + part.size(), end);
-            if (from < to) {
-                withSystemLineEnds(part.substr(from - at, to - from), take);
-            }
-            at += part.size();
+        for (std::string_view run : list_.parts(offset_, length_)) {
+            withSystemLineEnds(run, take);
         }
     }
 

@@ -31,28 +31,8 @@ char* withoutCrBeforeLf(std::string_view run, char* out) {
     return out;
 }
 
-namespace {
-
-// The bytes in the list's parts, which end with CR LF: no pair lies across two of them either.
-std::vector<std::string_view> runsOf(const LineList& list, std::size_t offset, std::size_t length) {
-    std::vector<std::string_view> runs;
-    const std::size_t end = offset + length;
-    std::size_t at = 0;
-    for (std::string_view part : list.parts()) {
-        const std::size_t from = std::max(at, offset);
-        const std::size_t to = std::min(at + part.size(), end);
-        if (from < to) {
-            runs.push_back(part.substr(from - at, to - from));
-        }
-        at += part.size();
-    }
-    return runs;
-}
-
-}  // namespace
-
 LfText::LfText(const LineList& list, std::size_t offset, std::size_t length) {
-    const std::vector<std::string_view> runs = runsOf(list, offset, length);
+    const std::vector<std::string_view> runs = list.parts(offset, length);
     std::size_t total = 0;
     for (std::string_view run : runs) {
         total += run.size();

@@ -218,6 +218,22 @@ std::vector<std::string_view> LineList::parts() const {
     return parts;
 }
 
+std::vector<std::string_view> LineList::parts(std::size_t offset, std::size_t length) const {
+    offset = std::min(offset, size());
+    length = std::min(length, size() - offset);
+    const std::size_t end = offset + length;
+    std::vector<std::string_view> runs;
+    for (std::size_t p = length > 0 ? pieceAtOffset(offset) : text_.pieces.size();
+         p < text_.pieces.size() && text_.byteBefore[p] < end; ++p) {
+        const std::size_t from = std::max(offset, text_.byteBefore[p]) - text_.byteBefore[p];
+        const std::size_t to = std::min(end, text_.byteBefore[p + 1]) - text_.byteBefore[p];
+        if (from < to) {
+            runs.push_back(viewOf(text_.pieces[p]).substr(from, to - from));
+        }
+    }
+    return runs;
+}
+
 std::string LineList::text() const {
     return slice(0, size());
 }
@@ -1018,15 +1034,9 @@ bool LineList::lineEndsNormal() const {
 }
 
 bool LineList::lineEndsNormal(std::size_t offset, std::size_t length) const {
-    offset = std::min(offset, size());
-    length = std::min(length, size() - offset);
-    const std::size_t end = offset + length;
-    for (std::size_t p = length > 0 ? pieceAtOffset(offset) : text_.pieces.size();
-         p < text_.pieces.size() && text_.byteBefore[p] < end; ++p) {
-        const std::size_t from = std::max(offset, text_.byteBefore[p]) - text_.byteBefore[p];
-        const std::size_t to = std::min(end, text_.byteBefore[p + 1]) - text_.byteBefore[p];
-        // Pieces end after a line end, so no pair is split between two of them.
-        if (countLineEnds(viewOf(text_.pieces[p]).substr(from, to - from)).lone != 0) {
+    // No pair lies across two runs: each but the last ends after a line end.
+    for (std::string_view run : parts(offset, length)) {
+        if (countLineEnds(run).lone != 0) {
             return false;
         }
     }

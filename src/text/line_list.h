@@ -75,6 +75,9 @@ public:
     std::string slice(std::size_t offset, std::size_t length) const;
     // The text as consecutive runs in order; empty for an empty list.
     std::vector<std::string_view> parts() const;
+    // The runs of `length` characters from `offset`, both taken as far as the text goes; every run
+    // but the last ends where a piece does, after a line end.
+    std::vector<std::string_view> parts(std::size_t offset, std::size_t length) const;
     bool endsWithLineEnd() const;
     // Whether the text is exactly `other`.
     bool holds(std::string_view other) const;
