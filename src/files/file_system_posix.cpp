@@ -421,15 +421,15 @@ private:
     }
 
     static Leases* start() {
+        struct sigaction before {};
+        if (::sigaction(signal(), nullptr, &before) != 0 || before.sa_handler != SIG_DFL) {
+            return nullptr;  // the signal is somebody else's
+        }
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) {
             return nullptr;
         }
         ::fcntl(ends[1], F_SETFL, O_NONBLOCK);  // a full pipe already wakes the thread
-        struct sigaction before {};
-        if (::sigaction(signal(), nullptr, &before) != 0 || before.sa_handler != SIG_DFL) {
-            return nullptr;  // the signal is somebody else's
-        }
         wake_ = ends[1];
         struct sigaction action {};
         action.sa_handler = onBreak;

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "forms/line_list_accessible.h"
 #include "forms/style.h"

@@ -260,11 +260,20 @@ void LineEditModel::replace(std::size_t offset, std::size_t length, std::string_
     if (length == text.size() && list_.slice(offset, length) == text) {
         return;
     }
+    changeList(offset, length, text.size(), [&] { list_.replaceText(offset, length, text); });
+}
+
+template <typename Change>
+void LineEditModel::changeList(std::size_t offset, std::size_t removed, std::size_t inserted,
+                               const Change& change) {
+    const std::uint64_t version = list_.version();
     LineList before = list_;  // the pieces only: the blocks stay shared
     editing_ = true;
     const ScopeExit endOfEdit([this] { editing_ = false; });
-    list_.replaceText(offset, length, text);
-    finishEdit(std::move(before), offset, length, text.size());
+    change();
+    if (list_.version() != version) {
+        finishEdit(std::move(before), offset, removed, inserted);
+    }
 }
 
 void LineEditModel::finishEdit(LineList&& before, std::size_t offset, std::size_t removed,
@@ -296,14 +305,8 @@ void LineEditModel::insert(const LineList& source, std::size_t offset, std::size
     }
     const std::size_t at = std::min(selectionStart(), list_.size());
     const std::size_t removed = std::min(selectionEnd(), list_.size()) - at;
-    const std::uint64_t version = list_.version();
-    LineList before = list_;
-    editing_ = true;
-    const ScopeExit endOfEdit([this] { editing_ = false; });
-    list_.replaceText(at, removed, source, offset, length);
-    if (list_.version() != version) {
-        finishEdit(std::move(before), at, removed, length);
-    }
+    changeList(at, removed, length,
+               [&] { list_.replaceText(at, removed, source, offset, length); });
 }
 
 void LineEditModel::checkRoomFor(std::size_t bytes) const {
@@ -355,12 +358,10 @@ void LineEditModel::undo() {
     if (!canUndo()) {
         return;
     }
-    Undo last = std::move(*undo_);
-    LineList edited = list_;
-    editing_ = true;
-    const ScopeExit endOfEdit([this] { editing_ = false; });
-    list_.restore(last.before);
-    finishEdit(std::move(edited), last.offset, last.insertedLength, last.removedLength);
+    const Undo last = std::move(*undo_);
+    // The text before the edit had another version than the text after it, so this is a change.
+    changeList(last.offset, last.insertedLength, last.removedLength,
+               [&] { list_.restore(last.before); });
 }
 
 void LineEditModel::listChangedElsewhere() {

@@ -165,6 +165,11 @@ private:
     TextSpan numberAt(std::size_t offset) const;
     const std::vector<Wide>& wide() const;
     void notifyMoved(bool selectionBefore);
+    // Makes a change of the list as the user's edit: where it changed the text, the text before
+    // is kept for undo (finishEdit).
+    template <typename Change>
+    void changeList(std::size_t offset, std::size_t removed, std::size_t inserted,
+                    const Change& change);
     // Keeps `before` for undo, tells the observer, and puts the caret after the inserted bytes.
     void finishEdit(LineList&& before, std::size_t offset, std::size_t removed,
                     std::size_t inserted);

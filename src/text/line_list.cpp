@@ -903,15 +903,22 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
 }
 
 bool LineList::holdText(std::string&& newText, std::vector<std::uint32_t>&& starts) {
-    text_ = Text{};
+    std::vector<std::shared_ptr<Block>> blocks;
     if (!newText.empty()) {
-        auto block = std::make_shared<Block>();
-        block->starts = std::move(starts);
-        block->text = std::move(newText);
+        blocks.push_back(std::make_shared<Block>());
+        blocks.back()->starts = std::move(starts);
+        blocks.back()->text = std::move(newText);
+    }
+    return holdBlocks(std::move(blocks));
+}
+
+bool LineList::holdBlocks(std::vector<std::shared_ptr<Block>> blocks) {
+    text_ = Text{};
+    for (std::shared_ptr<Block>& block : blocks) {
         const auto lines = static_cast<std::uint32_t>(block->starts.size());
         text_.pieces.push_back({std::move(block), 0, lines});
-        reindexFrom(0);
     }
+    reindexFrom(0);
     changed();
     verify();
     notify();
@@ -988,7 +995,7 @@ bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view byte
     if (holds(bytes)) {  // only now: a list may hold lone line ends that these bytes repeat
         return false;
     }
-    text_ = Text{};
+    std::vector<std::shared_ptr<Block>> blocks;
     for (OutsideRun& run : runs) {
         auto block = std::make_shared<Block>();
         block->starts = std::move(run.found.starts_);
@@ -997,14 +1004,9 @@ bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view byte
         }
         block->outside = run.bytes;
         block->keeper = keeper;
-        const auto lines = static_cast<std::uint32_t>(block->starts.size());
-        text_.pieces.push_back({std::move(block), 0, lines});
+        blocks.push_back(std::move(block));
     }
-    reindexFrom(0);
-    changed();
-    verify();
-    notify();
-    return true;
+    return holdBlocks(std::move(blocks));
 }
 
 void LineStartsFinder::take(std::string_view run, std::size_t at, std::size_t expectedSize) {

@@ -263,6 +263,8 @@ private:
     void changed();
     // Makes `text`, with its line starts, the whole of the list, as one change.
     bool holdText(std::string&& text, std::vector<std::uint32_t>&& starts);
+    // Makes the blocks, each whole and in order, the whole of the list, as one change.
+    bool holdBlocks(std::vector<std::shared_ptr<Block>> blocks);
     // checkInvariants in the checked builds; nothing otherwise.
     void verify() const;
     void checkRoom(std::size_t extra) const;
