@@ -1,6 +1,7 @@
 #include "text/lf_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/line_edit_model.h"
 #include "text/line_ends.h"
@@ -37,26 +38,9 @@ LfText::LfText(const LineList& list, std::size_t offset, std::size_t length) {
     for (std::string_view run : runs) {
         total += run.size();
     }
-    const std::size_t wanted = threadsFor(total, kPerThread);
-    ranges_.resize(1);
-    std::size_t taken = 0;
-    for (std::string_view run : runs) {
-        while (!run.empty()) {
-            const std::size_t goal = total / wanted * ranges_.size();
-            if (ranges_.size() < wanted && taken + run.size() > goal) {
-                const std::size_t lf = run.find('\n', goal > taken ? goal - taken : 0);
-                if (lf != std::string_view::npos) {
-                    ranges_.back().runs.push_back(run.substr(0, lf + 1));
-                    taken += lf + 1;
-                    run.remove_prefix(lf + 1);
-                    ranges_.emplace_back();
-                    continue;
-                }
-            }
-            ranges_.back().runs.push_back(run);
-            taken += run.size();
-            run = {};
-        }
+    for (std::vector<std::string_view>& range :
+         rangesAfterLineFeeds(runs, threadsFor(total, kPerThread))) {
+        ranges_.push_back({std::move(range)});
     }
     runTogether(ranges_.size(), [this](std::size_t k) {
         Range& range = ranges_[k];

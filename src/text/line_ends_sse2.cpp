@@ -15,11 +15,11 @@ std::size_t laneSum(__m128i lanes) {
 }
 
 // Starts gathered on the stack and handed to the vector a batch at a time: a push_back per line
-// keeps the vector's end in memory and costs as much as the search itself.
+// keeps the vector's end in memory and costs as much as the search itself. The last batch is
+// handed over by flush(), not on destruction: handing it over may fail for want of memory.
 class StartBatch {
 public:
     explicit StartBatch(std::vector<std::uint32_t>& starts) : starts_(starts) {}
-    ~StartBatch() { flush(); }
     StartBatch(const StartBatch&) = delete;
     StartBatch& operator=(const StartBatch&) = delete;
 
@@ -87,13 +87,12 @@ void findLineFeedsSse2(std::string_view text, std::size_t from,
     const char* bytes = text.data();
     const __m128i lf = _mm_set1_epi8('\n');
     std::size_t k = from;
-    {
-        StartBatch batch(starts);
-        for (; k + 16 <= text.size(); k += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-            batch.addAfter(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))), k);
-        }
+    StartBatch batch(starts);
+    for (; k + 16 <= text.size(); k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        batch.addAfter(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))), k);
     }
+    batch.flush();
     findLineFeedsPortable(text, k, starts);
 }
 
@@ -106,17 +105,16 @@ void findPairedStartsSse2(std::string_view run, std::size_t at, PairedStarts& fo
     unsigned crBefore = found.crBefore ? 1u : 0u;
     unsigned mismatch = 0;
     std::size_t k = 0;
-    {
-        StartBatch batch(found.starts);
-        for (; k + 16 <= run.size(); k += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-            const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
-            const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
-            mismatch |= lf ^ (((cr << 1) | crBefore) & 0xFFFFu);
-            crBefore = cr >> 15;
-            batch.addAfter(lf, at + k);
-        }
+    StartBatch batch(found.starts);
+    for (; k + 16 <= run.size(); k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
+        const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
+        mismatch |= lf ^ (((cr << 1) | crBefore) & 0xFFFFu);
+        crBefore = cr >> 15;
+        batch.addAfter(lf, at + k);
     }
+    batch.flush();
     found.crBefore = crBefore != 0;
     found.lone = found.lone || mismatch != 0;
     findPairedStartsPortable(run, k, at, found);

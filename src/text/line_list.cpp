@@ -953,18 +953,10 @@ struct OutsideRun {
 
 // Runs of at least `smallest` bytes, one for each core up to four.
 std::vector<OutsideRun> runsOfWholeLines(std::string_view text, std::size_t smallest) {
-    const std::size_t wanted = threadsFor(text.size(), smallest);
     std::vector<OutsideRun> runs;
-    std::size_t begin = 0;
-    for (std::size_t k = 1; k <= wanted && begin < text.size(); ++k) {
-        std::size_t end = text.size();
-        if (k < wanted) {
-            // Each run but the last ends after a LF, so no CR LF pair is split between two.
-            const std::size_t lf = text.find('\n', std::max(begin, text.size() / wanted * k));
-            end = lf == std::string_view::npos ? text.size() : lf + 1;
-        }
-        runs.push_back({text.substr(begin, end - begin), {}});
-        begin = end;
+    for (const std::vector<std::string_view>& range :
+         rangesAfterLineFeeds({text}, threadsFor(text.size(), smallest))) {
+        runs.push_back({range.front(), {}});  // of one text, each range is one run
     }
     return runs;
 }

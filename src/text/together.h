@@ -3,24 +3,48 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace orvanta {
 
-// Runs work(k) for every k below `parts` at once and returns when all are done.
+// Runs work(k) for every k below `parts` at once and returns when all are done. What a part
+// throws reaches the caller once every part has ended (the first part's, where several throw);
+// a part whose thread cannot be started runs on the calling thread.
 template <typename Work>
 void runTogether(std::size_t parts, const Work& work) {
+    std::vector<std::exception_ptr> thrown(parts);
+    const auto run = [&work, &thrown](std::size_t k) {
+        try {
+            work(k);
+        } catch (...) {
+            thrown[k] = std::current_exception();
+        }
+    };
     std::vector<std::thread> helpers;
-    helpers.reserve(parts > 0 ? parts - 1 : 0);
-    for (std::size_t k = 1; k < parts; ++k) {
-        helpers.emplace_back([&work, k] { work(k); });
+    std::size_t started = 1;
+    try {
+        helpers.reserve(parts > 0 ? parts - 1 : 0);
+        for (; started < parts; ++started) {
+            helpers.emplace_back(run, started);
+        }
+    } catch (const std::exception&) {  // no memory or no thread: the rest runs here
     }
-    if (parts > 0) {
-        work(std::size_t{0});
+    for (std::size_t k = 0; k < parts; ++k) {
+        if (k == 0 || k >= started) {
+            run(k);
+        }
     }
     for (std::thread& helper : helpers) {
         helper.join();
+    }
+    for (const std::exception_ptr& error : thrown) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
     }
 }
 
@@ -29,6 +53,41 @@ void runTogether(std::size_t parts, const Work& work) {
 inline std::size_t threadsFor(std::size_t bytes, std::size_t perThread) {
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(bytes / perThread, 1, std::min<std::size_t>(cores, 4));
+}
+
+// The runs, a text in order, cut into at most `wanted` ranges of about the same size for as many
+// threads. Each range but the last ends after an LF, so that no CR LF pair and no line lies
+// across two; none is empty.
+inline std::vector<std::vector<std::string_view>> rangesAfterLineFeeds(
+    const std::vector<std::string_view>& runs, std::size_t wanted) {
+    std::size_t total = 0;
+    for (std::string_view run : runs) {
+        total += run.size();
+    }
+    std::vector<std::vector<std::string_view>> ranges;
+    bool closed = true;  // whether the last range is done
+    std::size_t taken = 0;
+    for (std::string_view run : runs) {
+        while (!run.empty()) {
+            if (closed) {
+                ranges.emplace_back();
+                closed = false;
+            }
+            std::size_t length = run.size();
+            const std::size_t goal = total / wanted * ranges.size();
+            if (ranges.size() < wanted && taken + run.size() > goal) {
+                const std::size_t lf = run.find('\n', goal > taken ? goal - taken : 0);
+                if (lf != std::string_view::npos) {
+                    length = lf + 1;
+                    closed = true;
+                }
+            }
+            ranges.back().push_back(run.substr(0, length));
+            taken += length;
+            run.remove_prefix(length);
+        }
+    }
+    return ranges;
 }
 
 }  // namespace orvanta
