@@ -2,6 +2,7 @@
 #include "arith/factorization.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <ostream>
 #include <random>

@@ -480,7 +480,7 @@ private slots:
         int end = 0;
         QCOMPARE(text->textAtOffset(4, QAccessible::LineBoundary, &start, &end),
                  QStringLiteral("13"));
-        QCOMPARE(QPair(start, end), QPair(3, 5));
+        QCOMPARE(std::pair(start, end), std::pair(3, 5));
         QCOMPARE(text->textAfterOffset(4, QAccessible::LineBoundary, &start, &end),
                  QStringLiteral("5"));
         QCOMPARE(text->textBeforeOffset(7, QAccessible::LineBoundary, &start, &end),
