@@ -24,5 +24,12 @@ function(orvanta_layer target layer)
 endfunction()
 
 # Every target of the project links this for its warnings; sources from elsewhere keep their own.
+# Beyond -Wall -Wextra: the conversions that lose a value or its sign (the numbers here live in
+# int, std::int64_t and std::size_t side by side, and a silent wrap gives a wrong factor), a name
+# that hides another, a C cast, and overrides that do not override. The test command builds with
+# ORVANTA_WERROR=ON; a user's build only warns, so a newer compiler's new warning stops nobody.
+option(ORVANTA_WERROR "Make the project's warnings errors" OFF)
 add_library(orvanta_warnings INTERFACE)
-target_compile_options(orvanta_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(orvanta_warnings INTERFACE -Wall -Wextra -Wpedantic -Wconversion
+    -Wsign-conversion -Wshadow -Wold-style-cast -Wcast-qual -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wimplicit-fallthrough -Wextra-semi -Wdouble-promotion $<$<BOOL:${ORVANTA_WERROR}>:-Werror>)

@@ -106,7 +106,7 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
     }
     std::vector<std::string> lines;
     if (kind & 2) {
-        lines = consecutivePrimes(1 + (kind >> 2) * 13);
+        lines = consecutivePrimes(1 + static_cast<std::size_t>(kind >> 2) * 13);
     }
     std::string rest(reinterpret_cast<const char*>(data + 5), size - 5);
     std::size_t start = 0;
@@ -131,7 +131,8 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
     // database: the untouched lines keep what was found out about them.
     LineList database;
     if ((kind & 2) != 0) {
-        for (const std::string& line : consecutivePrimes(1 + (kind >> 2) * 13)) {
+        for (const std::string& line :
+             consecutivePrimes(1 + static_cast<std::size_t>(kind >> 2) * 13)) {
             database.append(line);
         }
         Factorization first;

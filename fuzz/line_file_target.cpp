@@ -51,7 +51,7 @@ int lineFileTarget(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> lines = referenceLines(text);
     require(list.count() == static_cast<int>(lines.size()));
     for (int i = 0; i < list.count(); ++i) {
-        require(list.line(i) == lines[i]);
+        require(list.line(i) == lines[static_cast<std::size_t>(i)]);
     }
     require(list.line(list.count()).empty() && list.line(-1).empty());
 

@@ -45,7 +45,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 std::string lineOf(const std::string& text, int i) {
     std::vector<std::string> lines = linesOf(text);
-    return i >= 0 && i < static_cast<int>(lines.size()) ? lines[i] : std::string();
+    return i >= 0 && i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)]
+                                                        : std::string();
 }
 
 std::string joined(const std::vector<std::string>& lines, bool finalLineEnd) {
@@ -60,7 +61,7 @@ void modelReplace(std::string& text, int i, const std::string& line) {
     std::vector<std::string> lines = linesOf(text);
     const int count = static_cast<int>(lines.size());
     if (i < count) {
-        lines[i] = line;
+        lines[static_cast<std::size_t>(i)] = line;
         text = joined(lines, endsWithLineEnd(text));
     } else if (i == count && (text.empty() || endsWithLineEnd(text))) {
         text += line;
@@ -89,7 +90,7 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
     }
     const bool reset = (data[0] & 1) != 0;
     ShutdownEdges edges{};
-    for (int k = 0; k < 6; ++k) {
+    for (std::size_t k = 0; k < edges.size(); ++k) {
         std::memcpy(&edges[k], data + 1 + 4 * k, 4);
     }
     const std::string rest(reinterpret_cast<const char*>(data) + 25, size - 25);
@@ -113,7 +114,7 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
     writeAtShutdown(settings, edges, reset, path);
     const std::string handedOver = model;
     for (int i = 1; i <= 6; ++i) {
-        const std::string value = std::to_string(edges[i - 1]);
+        const std::string value = std::to_string(edges[static_cast<std::size_t>(i - 1)]);
         if (!lineOf(model, i).empty()) {
             modelReplace(model, i, value);
         } else {
@@ -128,7 +129,7 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> before = linesOf(handedOver);
     bool filled = !before.empty();
     for (int i = 1; i <= 6 && i < static_cast<int>(before.size()); ++i) {
-        filled = filled && !before[i].empty();
+        filled = filled && !before[static_cast<std::size_t>(i)].empty();
     }
     if (!reset && filled) {
         LineList next(written);
@@ -136,7 +137,7 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
              {PositionLines::Main, PositionLines::Databaze, PositionLines::Test}) {
             Window window;
             applyStoredPosition(next, lines, window);
-            const int first = static_cast<int>(lines) - 1;
+            const auto first = static_cast<std::size_t>(lines) - 1;
             require(!window.centred && window.left == edges[first] &&
                     window.top == edges[first + 1]);
         }

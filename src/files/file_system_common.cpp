@@ -8,8 +8,8 @@ namespace orvanta::files {
 
 std::string FileSave::temporaryPrefix(std::string_view name) {
     std::uint32_t hash = 2166136261u;  // FNV-1a: the same name gives the same prefix
-    for (unsigned char c : name) {
-        hash = (hash ^ c) * 16777619u;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, ".orvanta-%08x-", static_cast<unsigned>(hash));

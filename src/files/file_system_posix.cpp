@@ -236,7 +236,8 @@ bool copyExtendedAttributes(int from, int to) {
         }
         std::vector<char> value(static_cast<std::size_t>(length));
         length = ::fgetxattr(from, name, value.data(), value.size());
-        if (length < 0 || ::fsetxattr(to, name, value.data(), length, 0) != 0) {
+        if (length < 0 ||
+            ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(length), 0) != 0) {
             return false;
         }
     }

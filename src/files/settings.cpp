@@ -45,7 +45,7 @@ void writeAtShutdown(LineList& settings, const std::optional<ShutdownEdges>& edg
     const files::FileLock otherInstancesWait(path);
     loadLines(settings, path);
     for (int i = 1; i <= 6 && edges; ++i) {
-        NumberChars value((*edges)[i - 1]);
+        NumberChars value((*edges)[static_cast<std::size_t>(i - 1)]);
         if (!settings.line(i).empty()) {
             settings.replace(i, value);
         } else {

@@ -27,6 +27,8 @@ class LineListEditAccessible : public QAccessibleWidget,
                                public QAccessibleTextInterface,
                                public QAccessibleEditableTextInterface {
 public:
+    using QAccessibleWidget::text;  // the text interface's text(start, end) hides it otherwise
+
     explicit LineListEditAccessible(LineListEdit* edit)
         : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
@@ -68,7 +70,8 @@ public:
 
     QString text(int start, int end) const override {
         const int from = clamp(start);
-        const int to = std::min<std::size_t>(clamp(end), from + kMostAccessibleText);
+        const int most = static_cast<int>(kMostAccessibleText);
+        const int to = clamp(end) - from > most ? from + most : clamp(end);
         const std::size_t first = bytes(from);
         const std::size_t last = to > from ? bytes(to) : first;
         return LineListEdit::displayText(edit()->list().slice(first, last - first));

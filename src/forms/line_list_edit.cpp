@@ -52,10 +52,11 @@ int cellX(std::size_t column, const QFontMetrics& metrics) {
 // The column nearest to `x` in a line laid out in cells, at the start of a character.
 std::size_t cellColumnAt(std::string_view line, int x, const QFontMetrics& metrics) {
     const int cell = cellWidth(metrics);
-    std::size_t column =
-        static_cast<std::size_t>(std::clamp<long long>(x + cell / 2, 0, kWidest)) / cell;
+    std::size_t column = static_cast<std::size_t>(std::clamp<long long>(x + cell / 2, 0, kWidest)) /
+                         static_cast<std::size_t>(cell);
     column = std::min(column, line.size());
-    while (column > 0 && column < line.size() && isContinuation(line[column])) {
+    while (column > 0 && column < line.size() &&
+           isContinuation(static_cast<unsigned char>(line[column]))) {
         --column;
     }
     return column;

@@ -158,6 +158,8 @@ private:
 // The help text as a document: its text to read, its headings and links as its parts.
 class HelpViewerAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
+    using QAccessibleWidget::text;  // the text interface's text(start, end) hides it otherwise
+
     explicit HelpViewerAccessible(HelpViewer* viewer)
         : QAccessibleWidget(viewer, QAccessible::Document) {}
     ~HelpViewerAccessible() override { forgetParts(); }

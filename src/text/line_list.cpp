@@ -703,7 +703,8 @@ void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t
         block.dropNote();
         const auto delta = static_cast<std::int64_t>(fresh.size()) -
                            static_cast<std::int64_t>(localEnd - localStart);
-        std::vector<std::uint32_t> later(block.starts.begin() + right.line + 1, block.starts.end());
+        std::vector<std::uint32_t> later(
+            block.starts.begin() + static_cast<std::ptrdiff_t>(right.line + 1), block.starts.end());
         block.text.replace(localStart, localEnd - localStart, fresh);
         block.starts.resize(left.line);
         indexLines(std::string_view(block.text).substr(0, localStart + fresh.size()), localStart,

@@ -327,8 +327,8 @@ TEST(SieveBuild, ExtendsToRandomBoundsUpToTheLargestAgainstTrialDivision) {
     std::vector<std::pair<std::int64_t, std::int64_t>> windows = {
         {999997000, 999999999}, {2147480000, 2147483647}, {3, 5000}};
     for (int k = 0; k < 30; ++k) {
-        const std::int64_t bound = 5000 + random() % 999995000;
-        windows.emplace_back(bound - 1 - random() % 3000, bound);
+        const std::int64_t bound = 5000 + static_cast<std::int64_t>(random() % 999995000);
+        windows.emplace_back(bound - 1 - static_cast<std::int64_t>(random() % 3000), bound);
     }
     for (auto [start, bound] : windows) {
         SieveSide fast(std::to_string(start) + "\r\n");

@@ -183,7 +183,7 @@ std::vector<std::string> entriesToTry(int upTo, int randomOnes) {
     }
     std::mt19937 random(5);
     for (int k = 0; k < randomOnes; ++k) {
-        const std::int64_t n = 100000000 + random() % 900000000;
+        const std::int64_t n = 100000000 + static_cast<std::int64_t>(random() % 900000000);
         entries.push_back(std::to_string(k % 7 == 0 ? -n : n));
     }
     return entries;
@@ -293,7 +293,9 @@ TEST(FastFactorization, GivesWhatTheFullWalkGivesAfterEdits) {
          [&random](LineList& l) {
              for (int k = 0; k < 60; ++k) {
                  const int line = static_cast<int>(random() % static_cast<unsigned>(l.count()));
-                 l.replace(line, std::to_string(random() % 3 == 0 ? random() % 200000 : 2 + 2 * k));
+                 l.replace(line, std::to_string(random() % 3 == 0
+                                                    ? random() % 200000
+                                                    : std::mt19937::result_type(2 + 2 * k)));
              }
          }},
     };

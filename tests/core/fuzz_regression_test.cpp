@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(, FuzzCorpus,
                                          Corpus{"line_edit", fuzz::lineEditTarget},
                                          Corpus{"factorization", fuzz::factorizationTarget},
                                          Corpus{"building", fuzz::buildingTarget}),
-                         [](const testing::TestParamInfo<Corpus>& info) {
-                             return std::string(info.param.folder);
+                         [](const testing::TestParamInfo<Corpus>& corpus) {
+                             return std::string(corpus.param.folder);
                          });
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST(LineEnds, EveryKernelCountsAndFindsWhatTheTextHolds) {
         c = alphabet[random() % sizeof(alphabet)];
     }
     std::vector<std::pair<std::string_view, std::string>> texts;  // and what it is
-    for (std::size_t size : {0, 1, 2, 15, 16, 17, 31, 32, 33, 100, 4081, 4096, 8191}) {
+    for (std::size_t size : std::initializer_list<std::size_t>{0, 1, 2, 15, 16, 17, 31, 32, 33, 100,
+                                                               4081, 4096, 8191}) {
         for (std::size_t shift = 0; shift < 17; ++shift) {
             texts.emplace_back(std::string_view(pool).substr(shift, size),
                                std::to_string(size) + " mixed from " + std::to_string(shift));

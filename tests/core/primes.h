@@ -12,10 +12,10 @@ inline std::vector<int> primesUpTo(int bound) {
     std::vector<bool> composite(static_cast<std::size_t>(std::max(bound, 1)) + 1, false);
     std::vector<int> primes;
     for (int n = 2; n <= bound; ++n) {
-        if (!composite[n]) {
+        if (!composite[static_cast<std::size_t>(n)]) {
             primes.push_back(n);
             for (long long m = static_cast<long long>(n) * n; m <= bound; m += n) {
-                composite[m] = true;
+                composite[static_cast<std::size_t>(m)] = true;
             }
         }
     }

@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), window.findEdit());
         QTest::keyClicks(window.findEdit(), QStringLiteral("dats"));
         QCOMPARE(text->textCursor().selectedText().toLower(), QStringLiteral("dats"));
-        const int marked = text->extraSelections().size();
+        const qsizetype marked = text->extraSelections().size();
         QVERIFY2(marked > 3, qPrintable(QString::number(marked)));
         const int first = text->textCursor().selectionStart();
         QTest::keyClick(window.findEdit(), Qt::Key_F3);
@@ -382,7 +382,7 @@ private slots:
                  qPrintable(headings.join('|')));
         QVERIFY(links.contains(QStringLiteral("Seznam prvočísel")));
         // A link pressed by a screen reader goes where a click goes.
-        const int at = links.indexOf(QStringLiteral("Seznam prvočísel"));
+        const qsizetype at = links.indexOf(QStringLiteral("Seznam prvočísel"));
         QAccessibleInterface* link = nullptr;
         for (int i = 0, seen = -1; i < text->childCount() && link == nullptr; ++i) {
             if (text->child(i)->role() == QAccessible::Link && ++seen == at) {

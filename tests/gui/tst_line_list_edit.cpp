@@ -436,11 +436,11 @@ private slots:
         const int height = edit->fontMetrics().height();
         QTest::mouseClick(edit->viewport(), Qt::LeftButton, {},
                           QPoint(caret.left() - 3 * caret.width(), height / 2));
-        const std::size_t hit = edit->cursorPosition();
-        QVERIFY2(
-            hit + 6 * characterBytes >= std::size_t(line.size()) && hit < std::size_t(line.size()),
-            qPrintable(QString::number(hit)));
-        QCOMPARE(hit % characterBytes, std::size_t{0});
+        const auto hit = static_cast<std::size_t>(edit->cursorPosition());
+        const auto bytes = static_cast<std::size_t>(characterBytes);
+        QVERIFY2(hit + 6 * bytes >= std::size_t(line.size()) && hit < std::size_t(line.size()),
+                 qPrintable(QString::number(hit)));
+        QCOMPARE(hit % bytes, std::size_t{0});
         // The characters there are drawn: the row holds more than the background.
         const QImage row = edit->viewport()->grab(QRect(0, 0, caret.left(), height)).toImage();
         QSet<QRgb> colours;
