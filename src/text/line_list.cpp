@@ -856,6 +856,7 @@ void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::s
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
     if (end > begin) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a page boundary inside the caller's range
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
 #endif
@@ -973,7 +974,7 @@ void findStarts(OutsideRun& run) {
 
 }  // namespace
 
-bool LineList::setText(std::shared_ptr<const void> keeper, std::string_view bytes,
+bool LineList::setText(const std::shared_ptr<const void>& keeper, std::string_view bytes,
                        std::size_t room) {
     if (bytes.size() + room > kCapacity) {
         throw Error(kCapacityMessage);  // lone line ends would only make it longer

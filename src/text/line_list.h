@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvanta {
@@ -59,6 +60,19 @@ public:
         text_ = other.text_;
         return *this;
     }
+    // A move takes the other's text and leaves it empty, as a new list, with a version of its
+    // own; as with a copy, each list keeps its change event.
+    LineList(LineList&& other) noexcept : text_(std::exchange(other.text_, Text{})) {
+        other.changed();
+    }
+    LineList& operator=(LineList&& other) noexcept {
+        if (this != &other) {
+            text_ = std::exchange(other.text_, Text{});
+            other.changed();
+        }
+        return *this;
+    }
+    ~LineList() = default;
 
     // Lines, not counting an empty last line.
     int count() const { return static_cast<int>(text_.lineBefore.back()); }
@@ -136,7 +150,8 @@ public:
     // for as long as `keeper` does: a file's pages mapped into memory. Their lines are indexed on
     // several threads for a large text. A text with a lone CR or LF is copied, as the other forms
     // would, and `keeper` let go.
-    bool setText(std::shared_ptr<const void> keeper, std::string_view bytes, std::size_t room = 0);
+    bool setText(const std::shared_ptr<const void>& keeper, std::string_view bytes,
+                 std::size_t room = 0);
     // Takes the other's text, shared, as one change; the same as setText(other.text()) for a text
     // whose line ends are normal. Returns whether the text changed; only a change notifies.
     bool takeText(const LineList& other);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -18,6 +20,7 @@ namespace {
 
 std::vector<std::string> linesOf(const LineList& list) {
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(list.count()));
     for (int i = 0; i < list.count(); ++i) {
         lines.emplace_back(list.line(i));
     }
@@ -159,6 +162,38 @@ TEST(LineList, ACopySharesTheTextUntilOneOfThemChanges) {
     copy.assign(open);
     EXPECT_EQ(copy.text(), "2\r\n3\r\n");
     EXPECT_EQ(open.text(), "2\r\n3");
+}
+
+TEST(LineList, AMoveTakesTheTextAndLeavesAnEmptyListThatStillWorks) {
+    static_assert(std::is_nothrow_move_constructible_v<LineList> &&
+                  std::is_nothrow_move_assignable_v<LineList>);
+    LineList source("2\r\n3\r\n");
+    const char* const held = source.parts().at(0).data();
+    const std::uint64_t version = source.version();
+    LineList moved(std::move(source));
+    EXPECT_EQ(moved.parts().at(0).data(), held);  // the same bytes, not a copy of them
+    EXPECT_EQ(moved.version(), version);
+    // NOLINTBEGIN(bugprone-use-after-move): what a moved-from list is, is the point here
+    EXPECT_EQ(source.count(), 0);
+    EXPECT_EQ(source.size(), 0u);
+    EXPECT_NE(source.version(), version);
+    source.append("5");
+    EXPECT_EQ(source.text(), "5\r\n");
+
+    int changes = 0;
+    moved.setOnChange([&changes] { ++changes; });
+    LineList other("7\r\n");
+    moved = std::move(other);
+    EXPECT_EQ(moved.text(), "7\r\n");
+    EXPECT_EQ(other.count(), 0);
+    moved.append("11");  // the event stays with the list it was set on
+    EXPECT_EQ(changes, 1);
+    LineList& same = moved;
+    moved = std::move(same);
+    EXPECT_EQ(moved.text(), "7\r\n11\r\n");
+    // NOLINTEND(bugprone-use-after-move)
+    moved.checkInvariants();
+    source.checkInvariants();
 }
 
 // The database window's edit: the last line is cut while the clipboard shares the text, another
@@ -534,6 +569,7 @@ public:
     }
     ~OnlyReadable() {
         for (const auto& [from, to] : guarded_) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): page boundaries of the list's own bytes
             ::mprotect(reinterpret_cast<void*>(from), to - from, PROT_READ | PROT_WRITE);
         }
     }
@@ -542,6 +578,7 @@ public:
 
 private:
     void guard(std::uintptr_t from, std::uintptr_t to) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): page boundaries of the list's own bytes
         if (from < to && ::mprotect(reinterpret_cast<void*>(from), to - from, PROT_NONE) == 0) {
             guarded_.emplace_back(from, to);
         }
