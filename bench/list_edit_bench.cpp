@@ -220,7 +220,7 @@ void HandEditTheDatabase(benchmark::State& state) {
         QTest::keyClick(&edit, Qt::Key_Delete);
         // A paste of 100 MB from another program (Shift+Insert), into the emptied list.
         QApplication::clipboard()->setText(
-            QString(100 * 1024 * 1024, QLatin1Char('x'))
+            QString(qsizetype{100} * 1024 * 1024, QLatin1Char('x'))
                 .replace(QLatin1String("xxxxxxxxxx"), QLatin1String("123456789\n")));
         state.counters["paste_100MB_ms"] =
             millisecondsOf([&] { QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier); });

@@ -260,7 +260,7 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
                 const int from = input.byte() & 1;
                 const std::string source = models[from].text;
                 const std::size_t at = input.byte() % (source.size() + 1);
-                const std::size_t length = input.byte() * 4 % (source.size() - at + 1);
+                const std::size_t length = std::size_t{input.byte()} * 4 % (source.size() - at + 1);
                 const std::size_t offset = input.byte() % (model.text.size() + 1);
                 const std::size_t removed = input.byte() % 8;
                 if (model.text.size() + length > kLongestText) {

@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     bool optionsEnded = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        // The first and the last branch both take an operand: in between come the options.
+        // NOLINTNEXTLINE(bugprone-branch-clone)
         if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
             operands.push_back(argument);
         } else if (argument == "--") {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "arith/primes.h"
 #include "text/number_text.h"
@@ -68,7 +69,7 @@ public:
     void finish(std::exception_ptr fault) {
         const std::lock_guard lock(mutex_);
         finished_ = true;
-        fault_ = fault;
+        fault_ = std::move(fault);
         changed_.notify_all();
     }
 

@@ -22,6 +22,7 @@ public:
     explicit RemainderScan(const std::int32_t& number) : number_(number) {}
     RemainderScan(const RemainderScan&) = delete;
     RemainderScan& operator=(const RemainderScan&) = delete;
+    ~RemainderScan() = default;
 
     // Gives the outcome of writing every remainder into the scratch list and scanning it for "0",
     // and leaves the same state; the scratch list is written only when someone reads it.

@@ -21,6 +21,7 @@ public:
     HelpClient(QString viewerProgram, QString helpFile, QObject* parent = nullptr);
     // Closes the link; the viewer stays open until the person closes it.
     ~HelpClient() override;
+    Q_DISABLE_COPY_MOVE(HelpClient)
 
     // Turns the viewer this program started to the context, or starts one at it. Throws Error with
     // a message for the user where no viewer can be started or no link to it can be made.

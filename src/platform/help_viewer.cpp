@@ -163,6 +163,7 @@ public:
     explicit HelpViewerAccessible(HelpViewer* viewer)
         : QAccessibleWidget(viewer, QAccessible::Document) {}
     ~HelpViewerAccessible() override { forgetParts(); }
+    Q_DISABLE_COPY_MOVE(HelpViewerAccessible)
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) {

@@ -50,6 +50,7 @@ public:
     explicit LineEditModel(LineList& list) : list_(list) {}
     LineEditModel(const LineEditModel&) = delete;
     LineEditModel& operator=(const LineEditModel&) = delete;
+    ~LineEditModel() = default;
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
     const LineList& list() const { return list_; }

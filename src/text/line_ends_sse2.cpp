@@ -22,6 +22,7 @@ public:
     explicit StartBatch(std::vector<std::uint32_t>& starts) : starts_(starts) {}
     StartBatch(const StartBatch&) = delete;
     StartBatch& operator=(const StartBatch&) = delete;
+    ~StartBatch() = default;
 
     // The starts after each LF that `mask` marks in the sixteen bytes from `base`.
     void addAfter(unsigned mask, std::size_t base) {

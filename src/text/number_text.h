@@ -56,8 +56,8 @@ inline void writeDigitsBefore(char* end, std::uint32_t value) {
         *--end = kDigitPairs[pair];
     }
     if (value >= 10) {
-        *--end = kDigitPairs[value * 2 + 1];
-        *--end = kDigitPairs[value * 2];
+        *--end = kDigitPairs[std::size_t{value} * 2 + 1];
+        *--end = kDigitPairs[std::size_t{value} * 2];
     } else {
         *--end = static_cast<char>('0' + value);
     }

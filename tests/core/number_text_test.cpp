@@ -65,7 +65,8 @@ TEST(NumberText, TheMessageQuotesOnlyTheStartOfALongText) {
     const std::string digits(kMostQuoted, '7');
     for (const Case& c :
          {Case{digits, digits}, Case{digits + "8", digits + ellipsis},
-          Case{std::string(10'000'000, '9'), std::string(kMostQuoted, '9') + ellipsis},
+          Case{std::string(10'000'000, '9'),  // NOLINT(bugprone-string-constructor): meant
+               std::string(kMostQuoted, '9') + ellipsis},
           // never cut inside a character: "é" is two bytes
           Case{std::string(kMostQuoted - 2, '1') + "\xC3\xA9",
                std::string(kMostQuoted - 2, '1') + "\xC3\xA9"},

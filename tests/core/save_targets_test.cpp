@@ -112,7 +112,7 @@ std::string asOrdinaryUser(const std::function<std::string()>& body) {
 
 // A folder the ordinary user of asOrdinaryUser owns, inside the test's folder.
 std::string ordinaryFolder(const TempFolder& folder, const std::string& name) {
-    const std::string path = folder / name;
+    std::string path = folder / name;
     fs::create_directory(path);
     if (isRoot()) {
         ::chmod(folder.path().c_str(), 0755);
@@ -387,9 +387,9 @@ TEST(SaveTargets, AFullFileSystemKeepsTheOldFileOrTakesTheNewInPlace) {
             return std::string("skip");
         }
         Report r;
-        const std::string old(700 * 1024, 'o');
-        const std::string smaller(500 * 1024, 's');
-        const std::string larger(1500 * 1024, 'l');
+        const std::string old(std::size_t{700} * 1024, 'o');
+        const std::string smaller(std::size_t{500} * 1024, 's');
+        const std::string larger(std::size_t{1500} * 1024, 'l');
         std::ofstream(disk + "/a.prv", std::ios::binary) << old;
         // Beside the old file there is no room for the new one: the save fails and keeps it.
         r.check(saveFailure(disk + "/a.prv", smaller) == "Stream write error", "replace failed");

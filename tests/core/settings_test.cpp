@@ -179,7 +179,7 @@ protected:
             return folder.put("Dats", content);
         }
         const std::string real = folder.put("real", content);
-        const std::string dats = folder / "Dats";
+        std::string dats = folder / "Dats";
         if (GetParam() == "symbolic link") {
             std::filesystem::create_symlink(real, dats);
         } else {

@@ -58,6 +58,8 @@ public:
         std::filesystem::current_path(folder);
     }
     ~InFolder() { std::filesystem::current_path(previous_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
 
 private:
     std::filesystem::path previous_;

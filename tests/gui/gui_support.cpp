@@ -53,7 +53,7 @@ bool showActive(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
-void whileModal(QWidget* window, std::function<void()> action) {
+void whileModal(QWidget* window, const std::function<void()>& action) {
     // Owned by the application: a modal loop that ends at once may leave its deleteLater undone.
     auto* poll = new QTimer(qApp);
     auto waited = std::make_shared<int>(0);

@@ -53,7 +53,7 @@ bool showActive(QWidget* window);
 
 // Runs `action` once `window` has become the active modal window, in the modal loop that the
 // caller enters next. If it never does, the watchdog records a fault and ends every modal loop.
-void whileModal(QWidget* window, std::function<void()> action);
+void whileModal(QWidget* window, const std::function<void()>& action);
 // Faults the watchdog recorded since the last call.
 QStringList takeModalFaults();
 

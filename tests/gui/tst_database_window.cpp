@@ -65,7 +65,7 @@ FolderFiles withDatabase(const std::string& database) {
 
 // Runs `action` once `window` is shown and no modal window is open, in the event loop that
 // the caller enters next; if that never comes, the main window is closed to end the loop.
-void onceShown(QWidget* window, std::function<void()> action) {
+void onceShown(QWidget* window, const std::function<void()>& action) {
     auto* poll = new QTimer(qApp);  // deleted with the application if the loop ends first
     auto waited = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, [poll, waited, window, action] {
@@ -1164,7 +1164,7 @@ private slots:
 
     void aDatabaseOfTenMillionShowsAndScrollsToItsEnd() {
         std::string bytes;
-        bytes.reserve(664'579 * 9);
+        bytes.reserve(std::size_t{664'579} * 9);
         for (int prime : primesUpTo(10'000'000)) {
             bytes += std::to_string(prime);
             bytes += "\r\n";
