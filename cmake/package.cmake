@@ -35,6 +35,20 @@ such databases and tests single numbers for primality.
 The package holds the program, its help viewer, the command-line builder of
 databases orvanta-prv and the launcher orvanta-start, which prepares the
 user's data folder with the default database.")
+# A package built on Debian 12 links Debian 12's libraries and is for Debian 12: its version says
+# so (0.1.0~deb12), and a later release's package (~deb13) sorts after it, so an upgrade of the
+# system upgrades the package too.
+cmake_host_system_information(RESULT host_distribution QUERY DISTRIB_ID DISTRIB_VERSION_ID)
+list(GET host_distribution 0 host_distribution_id)
+list(GET host_distribution 1 host_distribution_version)
+if(host_distribution_id STREQUAL "debian" AND host_distribution_version MATCHES "^[0-9]+$")
+    set(default_suffix "~deb${host_distribution_version}")
+else()
+    set(default_suffix "")
+endif()
+set(ORVANTA_PACKAGE_SUFFIX "${default_suffix}" CACHE STRING
+    "What the package's version says of the release it is built for (~deb12)")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}${ORVANTA_PACKAGE_SUFFIX}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

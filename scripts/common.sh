@@ -4,16 +4,30 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc)"
 
+# The Debian release this machine runs (bookworm, trixie). The package names that differ between
+# releases are chosen here and nowhere else.
+DEBIAN_RELEASE="$(. /etc/os-release && printf '%s' "${VERSION_CODENAME:-}")"
+case "$DEBIAN_RELEASE" in
+# Liberation 2: Debian 12's fonts-liberation is still the first version.
+bookworm) FONT_PACKAGE=fonts-liberation2 ;;
+# From Debian 13 on fonts-liberation is Liberation 2, and fonts-liberation2 only leads to it.
+*) FONT_PACKAGE=fonts-liberation ;;
+esac
+
 # What the program needs to build and run; the tests add theirs.
 RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev sound-theme-freedesktop
-    fonts-liberation2)
+    "$FONT_PACKAGE")
+# The tests on Linux: GoogleTest and Google Benchmark; the package's check needs the Debian tools,
+# a bare root, an X server and the desktop's MIME tools; the Wayland run weston.
+LINUX_TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
+    dpkg-dev file lintian debootstrap appstream desktop-file-utils xvfb xauth xdotool xdg-utils libglib2.0-bin
+    shared-mime-info weston qt6-wayland)
+# The build with clang and clang-tidy: the release's own versions.
+CLANG_PACKAGES=(clang clang-tidy)
 # The Windows build needs the cross compiler and GoogleTest's sources; its tests Wine, NSIS for the
-# installer, and openbox and xclip for the installed program's run; the package's check needs the
-# Debian tools, an X server and the desktop's MIME tools.
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
-    dpkg-dev file lintian debootstrap appstream desktop-file-utils xvfb xdotool xdg-utils libglib2.0-bin
-    shared-mime-info weston qt6-wayland
-    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis openbox xclip qt6-translations-l10n)
+# installer, and openbox and xclip for the installed program's run.
+WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64 nsis openbox xclip)
+TEST_PACKAGES=("${LINUX_TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
