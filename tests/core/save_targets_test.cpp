@@ -36,6 +36,9 @@ using testing_support::TempFolder;
 
 constexpr uid_t kOtherUser = 65534;
 constexpr const char* kNoOtherUser = "cannot become another user";
+// The tests' folders, which the other user enters: /tmp, which every user can enter, and not a
+// TMPDIR that may be root's alone (as pam_tmpdir makes it).
+constexpr const char* kEnterable = "/tmp";
 constexpr const char* kOld = "2\r\n3\r\n5\r\n";
 constexpr const char* kNew = "7\r\n11";
 
@@ -141,7 +144,7 @@ struct Report {
 };
 
 TEST(SaveTargets, RegularFileIsReplacedKeepingModeOwnerGroupAndAttributes) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string target = folder.put("a.prv", kOld);
     ::chmod(target.c_str(), 0664);
     // Root in a user namespace may have no other user to give it to.
@@ -166,7 +169,7 @@ TEST(SaveTargets, RegularFileIsReplacedKeepingModeOwnerGroupAndAttributes) {
 }
 
 TEST(SaveTargets, ANewFileGetsTheUsualModeAndNothingBeside) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const mode_t mask = ::umask(022);
     saveLines(LineList(kNew), folder / "new.prv");
     ::umask(mask);
@@ -176,7 +179,7 @@ TEST(SaveTargets, ANewFileGetsTheUsualModeAndNothingBeside) {
 }
 
 TEST(SaveTargets, AHardLinkIsWrittenInPlaceSoTheOtherNameSeesIt) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string target = folder.put("a.prv", kOld);
     fs::create_hard_link(target, folder / "b.prv");
     const ino_t before = statOf(target).st_ino;
@@ -190,7 +193,7 @@ TEST(SaveTargets, AHardLinkIsWrittenInPlaceSoTheOtherNameSeesIt) {
 }
 
 TEST(SaveTargets, APipeWithAReaderGetsTheBytesAndStaysAPipe) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(saveFailure(pipe),
@@ -215,7 +218,7 @@ TEST(SaveTargets, APipeWithAReaderGetsTheBytesAndStaysAPipe) {
 }
 
 TEST(SaveTargets, ADeviceIsWrittenAndStaysADevice) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     std::string null = "/dev/null";
     std::string full = "/dev/full";
     // As root, nodes of the test's own where it may make them, so a fault cannot harm the system's.
@@ -232,7 +235,7 @@ TEST(SaveTargets, ADeviceIsWrittenAndStaysADevice) {
 }
 
 TEST(SaveTargets, ASymbolicLinkStaysALinkAndItsFileIsWritten) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string real = folder.put("real.prv", kOld);
     fs::create_symlink("real.prv", folder / "link.prv");
     const ino_t before = statOf(real).st_ino;
@@ -249,7 +252,7 @@ TEST(SaveTargets, ASymbolicLinkStaysALinkAndItsFileIsWritten) {
 // A save fed while its text is made checks the name again before it renames: a name that became
 // a link meanwhile stays a link, and the text is made afresh for the file it leads to.
 TEST(SaveTargets, ANameThatBecomesALinkWhileTheTextIsMadeStaysALink) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     folder.put("a.prv", kOld);
     const std::string real = folder.put("real.prv", kOld);
     int produced = 0;
@@ -269,7 +272,7 @@ TEST(SaveTargets, ANameThatBecomesALinkWhileTheTextIsMadeStaysALink) {
 }
 
 TEST(SaveTargets, ADanglingLinkGetsItsFileMadeAndAnAbandonedSaveMakesNone) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     fs::create_symlink("made.prv", folder / "link.prv");
     { LineFileSave abandoned(folder / "link.prv"); }
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"link.prv"});
@@ -287,7 +290,7 @@ TEST(SaveTargets, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
     if (readFile("/proc/sys/fs/protected_symlinks").rfind('1', 0) != 0) {
         GTEST_SKIP() << "the kernel does not protect links in sticky folders here";
     }
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string victim = folder.put("victim", kOld);
     const std::string shared = folder / "shared";
     fs::create_directory(shared);
@@ -305,7 +308,7 @@ TEST(SaveTargets, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
 }
 
 TEST(SaveTargets, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string locked = ordinaryFolder(folder, "locked");
     const std::string target = ordinaryFile(locked + "/Dats", kOld, 0644);
     const ino_t before = statOf(target).st_ino;
@@ -325,7 +328,7 @@ TEST(SaveTargets, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
 }
 
 TEST(SaveTargets, AReadOnlyFileCannotBeCreatedAndStaysWhole) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string open = ordinaryFolder(folder, "open");
     const std::string target = ordinaryFile(open + "/a.prv", kOld, 0444);
     const std::string report = asOrdinaryUser([&] { return saveFailure(target); });
@@ -344,7 +347,7 @@ TEST(SaveTargets, AReadOnlyFileCannotBeCreatedAndStaysWhole) {
 }
 
 TEST(SaveTargets, ANameOfTheLongestLengthIsSavedAndReplaced) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string longest(251, 'p');
     saveLines(LineList(kOld), folder / (longest + ".prv"));
     saveLines(LineList(kNew), folder / (longest + ".prv"));
@@ -355,7 +358,7 @@ TEST(SaveTargets, ANameOfTheLongestLengthIsSavedAndReplaced) {
 }
 
 TEST(SaveTargets, LeftoversOfAnInterruptedSaveOfTheSameFileGoWithTheNextSave) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     folder.put("a.prv", kOld);
     const std::string prefix = files::FileSave::temporaryPrefix("a.prv");
     folder.put(prefix + "dead01", "torn");
@@ -378,7 +381,7 @@ TEST(SaveTargets, AFullFileSystemKeepsTheOldFileOrTakesTheNewInPlace) {
     if (!isRoot()) {
         GTEST_SKIP() << "mounting a small file system needs root";
     }
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string report = inChild([&] {
         const std::string disk = folder / "disk";
         fs::create_directory(disk);
@@ -422,7 +425,7 @@ TEST(SaveTargets, AFullFileSystemKeepsTheOldFileOrTakesTheNewInPlace) {
 }
 
 TEST(SaveTargets, AKillAtAnyPointLeavesTheOldOrTheNewFileAndTheNextSaveClearsUp) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     LineList a;
     LineList b;
     for (int i = 0; i < 40000; ++i) {
@@ -449,7 +452,7 @@ TEST(SaveTargets, AKillAtAnyPointLeavesTheOldOrTheNewFileAndTheNextSaveClearsUp)
 }
 
 TEST(LoadTargets, WhatIsNoRegularFileIsRefusedAtOnce) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     LineList list(kOld);
@@ -461,7 +464,7 @@ TEST(LoadTargets, WhatIsNoRegularFileIsRefusedAtOnce) {
 }
 
 TEST(LoadTargets, AFileAboveTheLoadLimitIsRefusedWithoutBeingRead) {
-    TempFolder folder;
+    TempFolder folder(kEnterable);
     const std::string huge = folder.put("huge.prv", "");
     fs::resize_file(huge, kLoadLimit + 1);  // sparse: costs no disk
     LineList list(kOld);

@@ -16,11 +16,11 @@ namespace orvanta::testing_support {
 
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::random_device random;
         do {
-            path_ =
-                std::filesystem::temp_directory_path() / ("orvanta-" + std::to_string(random()));
+            path_ = base / ("orvanta-" + std::to_string(random()));
         } while (!std::filesystem::create_directory(path_));
     }
     ~TempFolder() { std::filesystem::remove_all(path_); }
