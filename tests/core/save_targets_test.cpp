@@ -254,7 +254,7 @@ TEST(SaveTargets, ASymbolicLinkStaysALinkAndItsFileIsWritten) {
 TEST(SaveTargets, ANameThatBecomesALinkWhileTheTextIsMadeStaysALink) {
     TempFolder folder(kEnterable);
     folder.put("a.prv", kOld);
-    const std::string real = folder.put("real.prv", kOld);
+    folder.put("real.prv", kOld);
     int produced = 0;
     LineFileSave save(folder / "a.prv");
     save.save(files::ByteSource{[&](const files::ByteSink& put) {
