@@ -48,7 +48,10 @@ ensure_packages() {
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing ${missing[*]}"
         as_root apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        # A SOURCE_DATE_EPOCH of the caller's would date the caches that the packages' triggers
+        # make (fontconfig's among them) and leave them stale.
+        as_root env -u SOURCE_DATE_EPOCH DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -qq --no-install-recommends "${missing[@]}"
     fi
 }
 
