@@ -509,7 +509,7 @@ TEST(LineList, TypingInOnePlaceDoesNotScatterTheText) {
     std::size_t at = list.lineStart(60000) + 2;
     for (int key = 0; key < 2000; ++key) {
         list.replaceText(at, 0, key % 10 == 9 ? "\r\n" : "5");
-        at += key % 10 == 9 ? 2 : 1;
+        at += key % 10 == 9 ? 2u : 1u;
     }
     EXPECT_LE(list.pieceCount(), 3u);
     EXPECT_EQ(list.line(60000), "60555555555");
