@@ -354,7 +354,7 @@ bool replaceTarget(State& s) {
     if (!s.existing) {
         // The temporary's own hiding must not pass to the file it becomes.
         const DWORD own = ::GetFileAttributesW(s.temporaryPath.c_str());
-        ::SetFileAttributesW(s.temporaryPath.c_str(), own & ~FILE_ATTRIBUTE_HIDDEN);
+        ::SetFileAttributesW(s.temporaryPath.c_str(), own & ~DWORD{FILE_ATTRIBUTE_HIDDEN});
         if (::MoveFileExW(s.temporaryPath.c_str(), s.target.c_str(), MOVEFILE_WRITE_THROUGH)) {
             return true;
         }
