@@ -44,6 +44,7 @@ add_library(orvanta_forms STATIC
     src/forms/numeric_entry.cpp
     src/forms/form.cpp
     src/forms/style.cpp
+    src/forms/colours.cpp
     src/forms/line_list_edit.cpp
     src/forms/line_list_accessible.cpp
     src/forms/Main.cpp
