@@ -85,6 +85,9 @@ endif()
 add_executable(orvanta-help src/app/help_main.cpp)
 target_link_libraries(orvanta-help PRIVATE orvanta_help_window orvanta_warnings)
 set_target_properties(orvanta orvanta-help PROPERTIES ORVANTA_USES_QT ON)
+foreach(program orvanta orvanta-help)
+    target_compile_definitions(${program} PRIVATE ORVANTA_VERSION="${PROJECT_VERSION}")
+endforeach()
 
 # Installed as a Linux desktop program; Windows installs its own way (cmake/windows.cmake).
 if(NOT WIN32)

@@ -168,6 +168,25 @@ private slots:
         QCOMPARE(Rozklad->KRozlozeniEdit->text(), QStringLiteral("7"));
     }
 
+    void f10ReachesTheFirstMenuByTheDesktopsRule() {
+        Rozklad->KRozlozeniEdit->setFocus();
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_F10);
+#ifdef _WIN32
+        // Windows selects the bar's first title and opens nothing, as Alt alone does.
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(Rozklad->MenuMmn->activeAction(), Rozklad->Program1->menuAction());
+        QTest::keyClick(Rozklad->MenuMmn, Qt::Key_Escape);
+#else
+        // GTK and KDE programs open the first menu at its first item.
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(Rozklad->Program1));
+        QCOMPARE(Rozklad->Program1->activeAction(), Rozklad->Nast1);
+        whileModal(Databaze, [] { Databaze->close(); });
+        QTest::keyClick(Rozklad->Program1, Qt::Key_Return);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+#endif
+        QCOMPARE(Rozklad->Program1->title(), QStringLiteral("Program"));  // no mnemonic added
+    }
+
     void menuShortcutsWinOverTheEntryField() {
         Rozklad->KRozlozeniEdit->setFocus();
         platform().answerBox(kAnswerCancel);
