@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 #include "platform/centring.h"
 #include "platform/guard.h"
 #include "platform/identity.h"
@@ -78,11 +80,15 @@ void reachMenus(QMenuBar* bar) {
         return;
     }
 #ifdef Q_OS_WIN
-    QWidget* window = bar->window();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QCoreApplication::sendEvent(window, &release);
+    // Alt pressed and let go alone, as the keyboard gives it to the focused control.
+    QWidget* focus = bar->window()->focusWidget();
+    QWidget* target = focus != nullptr ? focus : bar->window();
+    for (auto [type, modifiers] : {std::pair{QEvent::ShortcutOverride, Qt::AltModifier},
+                                   std::pair{QEvent::KeyPress, Qt::AltModifier},
+                                   std::pair{QEvent::KeyRelease, Qt::NoModifier}}) {
+        QKeyEvent alt(type, Qt::Key_Alt, modifiers);
+        QCoreApplication::sendEvent(target, &alt);
+    }
 #else
     QAction* first = bar->actions().constFirst();
     bar->setActiveAction(first);
