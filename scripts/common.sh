@@ -18,15 +18,16 @@ esac
 RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev sound-theme-freedesktop
     "$FONT_PACKAGE")
 # The tests on Linux: GoogleTest and Google Benchmark; the package's check needs the Debian tools,
-# a bare root, an X server and the desktop's MIME tools; the Wayland run weston.
+# a bare root, an X server and the desktop's MIME tools; the Wayland run weston; the runs under a
+# window manager (here and under Wine) openbox, xdotool, xclip and the X tools.
 LINUX_TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
     dpkg-dev file lintian debootstrap appstream desktop-file-utils xvfb xauth xdotool xdg-utils libglib2.0-bin
-    shared-mime-info weston qt6-wayland)
+    shared-mime-info weston qt6-wayland openbox xclip x11-utils)
 # The build with clang and clang-tidy: the release's own versions.
 CLANG_PACKAGES=(clang clang-tidy)
-# The Windows build needs the cross compiler and GoogleTest's sources; its tests Wine, NSIS for the
-# installer, and openbox and xclip for the installed program's run.
-WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64 nsis openbox xclip)
+# The Windows build needs the cross compiler and GoogleTest's sources; its tests Wine, and NSIS for
+# the installer.
+WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
 TEST_PACKAGES=("${LINUX_TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
 
 as_root() {
