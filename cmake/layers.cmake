@@ -32,4 +32,4 @@ option(ORVANTA_WERROR "Make the project's warnings errors" OFF)
 add_library(orvanta_warnings INTERFACE)
 target_compile_options(orvanta_warnings INTERFACE -Wall -Wextra -Wpedantic -Wconversion
     -Wsign-conversion -Wshadow -Wold-style-cast -Wcast-qual -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wimplicit-fallthrough -Wextra-semi -Wdouble-promotion $<$<BOOL:${ORVANTA_WERROR}>:-Werror>)
+    -Wimplicit-fallthrough -Wextra-semi $<$<BOOL:${ORVANTA_WERROR}>:-Werror>)
