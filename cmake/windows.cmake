@@ -55,7 +55,7 @@ install(FILES ${qt_prefix}/bin/Qt6Core.dll ${qt_prefix}/bin/Qt6Gui.dll
               ${qt_prefix}/bin/Qt6Widgets.dll ${qt_prefix}/bin/Qt6Network.dll
               ${libstdcxx} ${libgcc} ${ORVANTA_WINPTHREAD_DLL} DESTINATION .)
 install(FILES ${qt_prefix}/plugins/platforms/qwindows.dll DESTINATION platforms)
-install(FILES ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+install(FILES ${qt_prefix}/plugins/styles/qmodernwindowsstyle.dll DESTINATION styles)
 install(FILES ${ORVANTA_QT_TRANSLATIONS}/qt_cs.qm ${ORVANTA_QT_TRANSLATIONS}/qtbase_cs.qm
         DESTINATION translations)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/qt.conf "[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n")

@@ -48,13 +48,14 @@ build_in() {
 
 # Where Qt for Windows is built and kept between runs, outside the tree.
 windows_qt_cache() {
-    printf '%s\n' "${ORVANTA_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanta/qt6-mingw-6.4.2}"
+    printf '%s\n' "${ORVANTA_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanta/qt6.8-mingw}"
 }
 
 # Prints the folder of Qt for Windows: the ready copy named by ORVANTA_QT_WINDOWS, else the shared
-# one beside the clone (../shared/qt6-mingw), else the cache, built there first when missing.
+# one beside the clone (../shared/qt6.8-mingw, with its host tools in ../shared/qt6.8-host), else the
+# cache, built there first when missing.
 windows_qt() {
-    local shared="$ROOT/../shared/qt6-mingw"
+    local shared="$ROOT/../shared/qt6.8-mingw"
     if [ -n "${ORVANTA_QT_WINDOWS:-}" ]; then
         printf '%s\n' "$ORVANTA_QT_WINDOWS"
     elif [ -f "$shared/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
@@ -63,9 +64,18 @@ windows_qt() {
         local cache
         cache="$(windows_qt_cache)"
         if [ ! -f "$cache/.complete" ]; then
-            echo "No Qt for Windows: building it from Debian's source into $cache (about an hour)" >&2
+            echo "No Qt for Windows: building it from Debian's source into $cache (about 40 minutes on 2 cores)" >&2
             "$ROOT/scripts/build-qt-windows" "$cache" >&2
         fi
         printf '%s\n' "$cache"
+    fi
+}
+
+# Prints the folder of the build machine's Qt tools that Qt for Windows (given) was built with:
+# ORVANTA_QT_HOST, else its sibling qt6.8-host; nothing when there is none.
+windows_qt_host() {
+    local host="${ORVANTA_QT_HOST:-$(dirname "$1")/qt6.8-host}"
+    if [ -x "$host/libexec/moc" ] || [ -x "$host/bin/moc" ]; then
+        (cd "$host" && pwd)
     fi
 }
