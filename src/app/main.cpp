@@ -50,7 +50,6 @@ int main(int argc, char** argv) {
     const std::optional<std::string> database =
         arguments.size() == 2 ? std::optional(orvanta::fullPath(arguments[1])) : std::nullopt;
     int noArguments = std::min(argc, 1);
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(noArguments, argv);
     orvanta::setApplicationIdentity();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -196,7 +196,7 @@ void TDatabaze::Otevtvytvoenou1Click() {
     if (!chosen) {
         return;
     }
-    openFile(chosen->toStdString());
+    openFile(systemPath(*chosen));
 }
 
 void TDatabaze::openFile(const std::string& path) {
@@ -223,7 +223,7 @@ void TDatabaze::Uloitjako1Click() {
     if (!chosen) {
         return;
     }
-    const std::string path = savingName(chosen->toStdString());
+    const std::string path = savingName(systemPath(*chosen));
     saveLines(PrvocislaMemo, path);
     Cesta = path;
     Zmeneno = 0;
@@ -373,7 +373,7 @@ void TDatabaze::handOver() {
         return;
     }
     recordDatabasePath(Rozklad->SaveMemo, Cesta);
-    Rozklad->StavStb->setText(qtText(Cesta));
+    Rozklad->StavStb->setText(shownPath(Cesta));
     loadLines(Rozklad->PrvocislaMemo, Cesta, &PrvocislaMemo);
     Rozklad->StavSpusteni = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -126,6 +127,14 @@ void setHint(QObject* object, const QString& hint) {
 
 QString qtText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString shownPath(std::string_view path) {
+    return QDir::toNativeSeparators(qtText(path));
+}
+
+std::string systemPath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
 QIcon picture(const QString& name) {
