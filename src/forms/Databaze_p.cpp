@@ -218,8 +218,11 @@ void TDatabaze::openAtStart(const std::string& path) {
 }
 
 void TDatabaze::Uloitjako1Click() {
+    // The pattern names no wildcard suffix: a system dialog given "*.prv" adds ".prv" to a typed
+    // name itself, and the name written is the chosen one followed by ".prv", whatever it ends
+    // with ("abc" gives abc.prv, "abc.prv" abc.prv.prv).
     std::optional<QString> chosen =
-        platform().chooseFileToSave(this, kFilterName, QStringLiteral("*.prv"));
+        platform().chooseFileToSave(this, kFilterName, QStringLiteral(".prv"));
     if (!chosen) {
         return;
     }

@@ -339,7 +339,7 @@ private slots:
         platform().takeLog();
         platform().chooseFile(chosen);
         Databaze->Uloitjako1->trigger();
-        QCOMPARE(platform().takeLog(), QStringList{"save Databáze prvočísel *.prv"});
+        QCOMPARE(platform().takeLog(), QStringList{"save Databáze prvočísel .prv"});
         QCOMPARE(session->read(written.toStdString()), std::string("2\r\n3\r\n5"));
         QCOMPARE(QString::fromStdString(Databaze->Cesta), written);
         QCOMPARE(Databaze->Zmeneno, 0);
@@ -803,7 +803,7 @@ private slots:
         QTest::newRow("Ctrl+R") << int(Qt::Key_R) << "box Confirm 0 Rozšířit tuto databázi???";
         QTest::newRow("Ctrl+E") << int(Qt::Key_E) << kEditWarning;
         QTest::newRow("Ctrl+O") << int(Qt::Key_O) << "open Databáze prvočísel *.prv";
-        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "save Databáze prvočísel *.prv";
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "save Databáze prvočísel .prv";
         QTest::newRow("Ctrl+T") << int(Qt::Key_T) << "";
     }
 
