@@ -8,12 +8,14 @@ JOBS="$(nproc)"
 RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev sound-theme-freedesktop
     fonts-liberation2)
 # The Windows build needs the cross compiler and GoogleTest's sources; its tests Wine, NSIS for the
-# installer, and openbox and xclip for the installed program's run; the package's check needs the
+# installer, osslsigncode and openssl for its signing, and openbox and xclip for the installed
+# program's run; the package's check needs the
 # Debian tools, an X server and the desktop's MIME tools.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
     dpkg-dev file lintian debootstrap appstream desktop-file-utils xvfb xdotool xdg-utils libglib2.0-bin
     shared-mime-info weston qt6-wayland
-    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis openbox xclip qt6-translations-l10n)
+    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis osslsigncode openssl openbox xclip
+    qt6-translations-l10n)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
