@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "platform/centring.h"
 #include "platform/guard.h"
 #include "platform/identity.h"
@@ -232,8 +234,11 @@ Form::Form(QWidget* owner, const QString& caption, QSize clientSize, const QStri
 }
 
 void Form::attachMenuBar(QMenuBar* bar) {
-    const int height = bar->sizeHint().height();
+    // Measured in the window, with its font and as the style polishes it: a style whose menu bar
+    // is taller than its bare size hint (windows11) would otherwise fold the menus away.
     bar->setParent(this);
+    bar->ensurePolished();
+    const int height = std::max(bar->sizeHint().height(), bar->heightForWidth(client_->width()));
     bar->setGeometry(0, 0, client_->width(), height);
     client_->move(0, height);
     setFixedSize(client_->width(), client_->height() + height);

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
@@ -179,6 +180,34 @@ private slots:
     }
 
     // --- creation ---------------------------------------------------------------------------
+
+    // In every style this system has, the window's menu bar is as tall as the style draws it and
+    // shows its menus, none folded behind the bar's extension button.
+    void theMenuBarShowsItsMenusInEveryStyle_data() {
+        QTest::addColumn<QString>("style");
+        for (const QString& style : QStyleFactory::keys()) {
+            QTest::newRow(qPrintable(style)) << style;
+        }
+    }
+
+    void theMenuBarShowsItsMenusInEveryStyle() {
+        QFETCH(QString, style);
+        const QString before = systemStyle();
+        const QByteArray overrideBefore = qgetenv("QT_STYLE_OVERRIDE");
+        qputenv("QT_STYLE_OVERRIDE", style.toUtf8());
+        QApplication::setStyle(QStyleFactory::create(style));
+        applyProgramStyle();
+        start(defaultFiles());
+        QMenuBar* bar = Databaze->MainMenu1;
+        QVERIFY(bar->height() >= bar->heightForWidth(bar->width()));
+        for (QAction* menu : bar->actions()) {
+            QVERIFY2(bar->rect().contains(bar->actionGeometry(menu)), qPrintable(menu->text()));
+        }
+        session.reset();
+        qputenv("QT_STYLE_OVERRIDE", overrideBefore);
+        QApplication::setStyle(QStyleFactory::create(before));
+        applyProgramStyle();
+    }
 
     void creationCopiesTheMainListAndCountsIt_data() {
         QTest::addColumn<QString>("dats");
