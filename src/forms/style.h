@@ -14,9 +14,9 @@ void applyProgramStyle();
 // The name of the style the application draws with, under the program's adjustments.
 QString systemStyle();
 
-// The background of a read-only list: the 3-D light colour, or, in a theme that draws it like
-// the editable background, the button face, or else a shade of the base towards the text, so
-// that a list turning editable is always seen.
+// The background of a read-only field: the button face, as the system's read-only fields have
+// it, or, in a theme that draws it like the editable background, a shade of the base towards the
+// text, so that a field turning editable is always seen.
 QColor readOnlyBackground(const QPalette& palette);
 
 }  // namespace orvanta
