@@ -66,7 +66,7 @@ windows_qt() {
         local cache
         cache="$(windows_qt_cache)"
         if [ ! -f "$cache/.complete" ]; then
-            echo "No Qt for Windows: building it from Debian's source into $cache (about 40 minutes on 2 cores)" >&2
+            echo "No Qt for Windows: building it from Debian's source into $cache (about 25 minutes on 2 cores)" >&2
             "$ROOT/scripts/build-qt-windows" "$cache" >&2
         fi
         printf '%s\n' "$cache"
