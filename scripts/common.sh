@@ -75,9 +75,15 @@ windows_qt() {
 
 # Prints the folder of the build machine's Qt tools that Qt for Windows (given) was built with:
 # ORVANTA_QT_HOST, else its sibling qt6.8-host; nothing when there is none.
+# Tools that are there but do not run (a copy that lost its library links, say) stop the run here.
 windows_qt_host() {
     local host="${ORVANTA_QT_HOST:-$(dirname "$1")/qt6.8-host}"
-    if [ -x "$host/libexec/moc" ] || [ -x "$host/bin/moc" ]; then
+    if [ -x "$host/libexec/rcc" ]; then
+        if ! "$host/libexec/rcc" -v >/dev/null 2>&1; then
+            echo "Qt's tools in $host do not run: $("$host/libexec/rcc" -v 2>&1 | head -n 1)" >&2
+            echo "Name working ones with ORVANTA_QT_HOST" >&2
+            return 1
+        fi
         (cd "$host" && pwd)
     fi
 }
