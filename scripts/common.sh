@@ -74,16 +74,39 @@ windows_qt() {
 }
 
 # Prints the folder of the build machine's Qt tools that Qt for Windows (given) was built with:
-# ORVANTA_QT_HOST, else its sibling qt6.8-host; nothing when there is none.
-# Tools that are there but do not run (a copy that lost its library links, say) stop the run here.
+# ORVANTA_QT_HOST, else its sibling qt6.8-host; nothing when there is none. A copy whose library
+# links were flattened into small files naming their targets (as some file copies and archives
+# do) is relinked once into the cache; tools that still do not run stop the run here.
 windows_qt_host() {
     local host="${ORVANTA_QT_HOST:-$(dirname "$1")/qt6.8-host}"
-    if [ -x "$host/libexec/rcc" ]; then
-        if ! "$host/libexec/rcc" -v >/dev/null 2>&1; then
-            echo "Qt's tools in $host do not run: $("$host/libexec/rcc" -v 2>&1 | head -n 1)" >&2
-            echo "Name working ones with ORVANTA_QT_HOST" >&2
-            return 1
-        fi
-        (cd "$host" && pwd)
+    [ -x "$host/libexec/rcc" ] || return 0
+    if ! "$host/libexec/rcc" -v >/dev/null 2>&1; then
+        local relinked
+        relinked="$(dirname "$(windows_qt_cache)")/qt6.8-host-relinked"
+        [ -f "$relinked/.complete" ] || relink_copy "$host" "$relinked"
+        host="$relinked"
     fi
+    if ! "$host/libexec/rcc" -v >/dev/null 2>&1; then
+        echo "Qt's tools in $host do not run: $("$host/libexec/rcc" -v 2>&1 | head -n 1)" >&2
+        echo "Name working ones with ORVANTA_QT_HOST" >&2
+        return 1
+    fi
+    (cd "$host" && pwd)
+}
+
+# relink_copy FROM TO: copies the tree FROM to TO, turning each small file of a lib folder whose
+# whole content is the name of a file beside it back into a symbolic link to that file.
+relink_copy() {
+    local from="$1" to="$2"
+    echo "Qt's tools in $from lost their library links: relinking a copy in $to" >&2
+    rm -rf "$to" && mkdir -p "$(dirname "$to")"
+    cp -r "$from" "$to" && chmod -R u+w "$to"
+    local file target
+    while IFS= read -r -d '' file; do
+        target="$(head -c 256 "$file" | tr -d '\0')"
+        if [[ "$target" =~ ^[A-Za-z0-9._+-]+$ ]] && [ -e "$(dirname "$file")/$target" ]; then
+            ln -sfn "$target" "$file"
+        fi
+    done < <(find "$to" -path '*/lib/*' -type f -size -256c -print0)
+    touch "$to/.complete"
 }
