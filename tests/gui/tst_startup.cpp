@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(Rozklad->StavStb->text(), QStringLiteral("sub/db.prv"));
 #endif
         QCOMPARE(std::string(Rozklad->PrvocislaMemo.text()), std::string("2\r\n3\r\n"));
-        QCOMPARE(session->read("Dats").substr(0, settingsAfter.size()),
+        QCOMPARE(session->read("Dats").substr(0, static_cast<std::size_t>(settingsAfter.size())),
                  settingsAfter.toStdString());
     }
 
