@@ -179,7 +179,7 @@ void TDatabaze::FormCreate() {
     Zmeneno = 0;
     PrvocislaMemo.assign(Rozklad->PrvocislaMemo);
     setStatusText(fileStatus());
-    Cesta = std::string(Rozklad->SaveMemo.line(0));
+    Cesta = Rozklad->SaveMemo.databasePath();
     NadpisLbl->setCaption(
         QStringLiteral("DATABÁZE PRVOČÍSEL\r"
                        "má za úkol generovat prvočísla v rozmezí, které si vyberete.\r"
@@ -187,7 +187,7 @@ void TDatabaze::FormCreate() {
                        "tlačítko Vypiš. Berte však na vědomí, že čím méně čísel požadujete,\r"
                        "tím méně času to zabere."));
     NadpisLbl->adjustSize();
-    applyStoredPosition(Rozklad->SaveMemo, PositionLines::Databaze, placement());
+    Rozklad->SaveMemo.applyPosition(StoredWindow::Databaze, placement());
 }
 
 void TDatabaze::Otevtvytvoenou1Click() {

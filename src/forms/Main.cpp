@@ -136,7 +136,8 @@ void TRozklad::buildMenu() {
 
 void TRozklad::FormCreate() {
     ResetPozadovan = 0;
-    if (!readSettings(SaveMemo)) {
+    std::optional<Settings> read = readSettingsFile();
+    if (!read) {
         StavSpusteni = 1;
         platform().playSound(QStringLiteral("SystemAsterisk"));
         platform().messageDlg(
@@ -144,8 +145,9 @@ void TRozklad::FormCreate() {
             BoxKind::Error, ButtonOk | ButtonHelp, 91);
         return;
     }
+    SaveMemo = std::move(*read);
     StavSpusteni = 0;
-    CestaDatabaze = std::string(SaveMemo.line(0));
+    CestaDatabaze = SaveMemo.databasePath();
     if (fileExists(CestaDatabaze)) {
         loadLines(PrvocislaMemo, CestaDatabaze);
         StavStb->setText(qtText(CestaDatabaze));
@@ -159,7 +161,7 @@ void TRozklad::FormCreate() {
     NadpisLbl->setCaption(QStringLiteral(
         "Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter\r"
         "nebo tlačítko Rozložit. Výsledek se zobrazí v needitovatelném textovém poli vpravo."));
-    applyStoredPosition(SaveMemo, PositionLines::Main, placement_);
+    SaveMemo.applyPosition(StoredWindow::Main, placement_);
 }
 
 void TRozklad::FormShow() {

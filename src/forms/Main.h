@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arith/factorization.h"
+#include "files/settings.h"
 #include "forms/form.h"
 #include "forms/widgets.h"
 #include "text/line_list.h"
@@ -42,7 +43,7 @@ public:
     Factorization factorization;  // the factor list RozkladMemo and the index Pozice
     LineList PrvocislaMemo;       // the database list
     CaptionLabel* NadpisLbl;
-    LineList SaveMemo;  // the settings list
+    Settings SaveMemo;  // the settings read at start, with the path of each hand-over
     QAction* Reset1;
     QLabel* StavLbl;
 

@@ -68,7 +68,7 @@ TTest::TTest()
 }
 
 void TTest::FormCreate() {
-    applyStoredPosition(Rozklad->SaveMemo, PositionLines::Test, placement());
+    Rozklad->SaveMemo.applyPosition(StoredWindow::Test, placement());
 }
 
 void TTest::TestEditChange() {

@@ -659,7 +659,7 @@ private slots:
         }
         // Something the hand-over must not take for the file it writes.
         session->folder.put("Dats", "db.prv\r\n1\r\n2\r\n");
-        const LineList settingsBefore = Rozklad->SaveMemo;
+        const Settings settingsBefore = Rozklad->SaveMemo;
         const QString listBefore = listText();
         platform().takeLog();
 
@@ -674,7 +674,7 @@ private slots:
         QCOMPARE(QString::fromStdString(session->read("Dats")),
                  fileHandedOver ? dats : QStringLiteral("db.prv\r\n1\r\n2\r\n"));
         if (!fileHandedOver) {
-            QCOMPARE(text(Rozklad->SaveMemo.text()), text(settingsBefore.text()));
+            QCOMPARE(text(Rozklad->SaveMemo.lines().text()), text(settingsBefore.lines().text()));
         }
         expectResetForNextShowing();
         QCOMPARE(listText(), listBefore);  // the hide leaves the window's own list alone
