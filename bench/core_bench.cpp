@@ -21,7 +21,7 @@ namespace {
 
 class NoView : public BuildView {
 public:
-    void setStatus(std::string_view) override {}
+    void setStatus(const BuildStatus&) override {}
     void setInputEnabled(bool) override {}
     void focusBound() override {}
 };
@@ -29,8 +29,7 @@ public:
 template <class Builder = DatabaseBuilder>
 LineList buildNew(std::int32_t bound) {
     LineList database;
-    Builder builder(
-        database, [] { return 0u; }, ",");
+    Builder builder(database, [] { return 0u; });
     builder.Kandidat = 2;
     NoView view;
     builder.VypisBtnClick(std::to_string(bound), view);
@@ -90,8 +89,7 @@ void ExtendAndSave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LineList database = buildNew(100000000);
-        DatabaseBuilder builder(
-            database, [] { return 0u; }, ",");
+        DatabaseBuilder builder(database, [] { return 0u; });
         builder.Kandidat = 99999989;
         NoView view;
         state.ResumeTiming();

@@ -20,7 +20,7 @@ std::int32_t Factorization::start(std::string_view entry) {
     result.clear();
     RozkladMemo.clear();
     Pozice = 0;
-    warning.clear();
+    notPrime.clear();
     return readNumber(entry);
 }
 
@@ -28,7 +28,7 @@ void Factorization::finish(const FactorCheck& check) {
     joinFactors();
     checkFactors(check);
     if (result == "1") {
-        warning = std::string("1") + std::string(kNotPrimeSuffix);
+        notPrime = {result};
     }
 }
 
@@ -295,21 +295,15 @@ void Factorization::joinFactors() {
 }
 
 void Factorization::checkFactors(const FactorCheck& check) {
-    std::string named;
+    std::vector<std::string> named;
     for (Pozice = 0; Pozice < RozkladMemo.count(); ++Pozice) {
         std::string_view factor = RozkladMemo.line(Pozice);
         const std::int32_t value = readNumber(factor);
         if (value > 2 && check(value) == Outcome::Composite) {
-            if (!named.empty()) {
-                named += ", ";
-            }
-            named += factor;
+            named.emplace_back(factor);
         }
     }
-    if (!named.empty()) {
-        named += kNotPrimeSuffix;
-    }
-    warning = std::move(named);
+    notPrime = std::move(named);
 }
 
 }  // namespace orvanta

@@ -49,9 +49,8 @@ QIcon fixedIcon(const QString& name) {
 TDatabaze::TDatabaze()
     : Form(Rozklad, QStringLiteral("Databáze prvočísel"), QSize(394, 452),
            QStringLiteral("databaze.png"), 2),
-      builder_(
-          PrvocislaMemo, [] { return platform().tickCount(); },
-          platform().decimalSeparator().toStdString()) {
+      decimalSeparator_(platform().decimalSeparator().toStdString()),
+      builder_(PrvocislaMemo, [] { return platform().tickCount(); }) {
     Databaze = this;
     buildControls();
     buildMenu();
@@ -331,8 +330,27 @@ void TDatabaze::PrvocislaMemoKeyPress(KeyChar& key) {
     numericKeyFilter(key);
 }
 
-void TDatabaze::setStatus(std::string_view text) {
-    StavStb->setText(qtText(text));
+void TDatabaze::setStatus(const BuildStatus& status) {
+    switch (status.kind) {
+        case BuildStatus::Kind::Working:
+            StavStb->setText(tr("Čekejte..."));
+            break;
+        case BuildStatus::Kind::BoundNotAbove:
+            StavStb->setText(tr("Zadané číslo musí být větší než maximální číslo databáze"));
+            break;
+        case BuildStatus::Kind::Built: {
+            const QString count = QString::number(status.count);
+            const QString from = QString::number(status.from);
+            const QString to = QString::number(status.to);
+            StavStb->setText(
+                status.milliseconds
+                    ? tr("%1 prvočísel od %2 do %3 za %4 sekund")
+                          .arg(count, from, to,
+                               qtText(elapsedSeconds(*status.milliseconds, decimalSeparator_)))
+                    : tr("%1 prvočísel od %2 do %3").arg(count, from, to));
+            break;
+        }
+    }
     StavStb->repaint();  // the build that follows lets nothing else paint until it ends
 }
 

@@ -97,11 +97,12 @@ private:
     void resetForNextShowing();
     void enableBoundInput();
 
-    // What a build shows.
-    void setStatus(std::string_view text) override;
+    // What a build shows, worded.
+    void setStatus(const BuildStatus& status) override;
     void setInputEnabled(bool enabled) override;
     void focusBound() override;
 
+    std::string decimalSeparator_;  // the user's, in the seconds a build took
     DatabaseBuilder builder_;
 };
 

@@ -28,6 +28,18 @@ namespace {
 constexpr QSize kClientSize(417, 95);
 constexpr int kMenuHelpContext = 14;
 
+// The red label's warning: the factors named, and that they are no primes.
+QString notPrimeWarning(const std::vector<std::string>& factors) {
+    if (factors.empty()) {
+        return QString();
+    }
+    QStringList named;
+    for (const std::string& factor : factors) {
+        named << qtText(factor);
+    }
+    return TRozklad::tr("%1 není prvočíslo!").arg(named.join(QStringLiteral(", ")));
+}
+
 // Sets the control's geometry and its name for a screen reader; a label is read by its text and
 // only described.
 template <class Widget>
@@ -215,7 +227,7 @@ void TRozklad::RozlozitBtnClick() {
         return Test->Otestuj();
     });
     RozkladEdit->setText(qtText(factorization.result));
-    StavLbl->setText(qtText(factorization.warning));
+    StavLbl->setText(notPrimeWarning(factorization.notPrime));
     platform().playSound(QStringLiteral("Start"));
     RozlozitBtn->setFocus();
     KRozlozeniEdit->setFocus();

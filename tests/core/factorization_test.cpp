@@ -28,6 +28,14 @@ protected:
     }
 
     std::string factors() const { return std::string(factorization.RozkladMemo.text()); }
+    // The factors named as no prime, between commas.
+    std::string notPrime() const {
+        std::string named;
+        for (const std::string& factor : factorization.notPrime) {
+            named += (named.empty() ? "" : ",") + factor;
+        }
+        return named;
+    }
 
     std::int32_t Cislo = 0;
     RemainderScan otestuj{Cislo};
@@ -39,29 +47,29 @@ struct FactorCase {
     const char* entry;
     int databaseBound;
     const char* result;
-    const char* warning;
+    const char* notPrime;
 };
 
 class FactorizesOverADatabase : public FactorizationTest,
                                 public testing::WithParamInterface<FactorCase> {};
 
-TEST_P(FactorizesOverADatabase, ResultAndWarning) {
+TEST_P(FactorizesOverADatabase, ResultAndTheFactorsNamedAsNoPrime) {
     factorize(GetParam().entry, primeList(GetParam().databaseBound));
     EXPECT_EQ(factorization.result, GetParam().result);
-    EXPECT_EQ(factorization.warning, GetParam().warning);
+    EXPECT_EQ(notPrime(), GetParam().notPrime);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, FactorizesOverADatabase,
     testing::Values(FactorCase{"360", 100, "2*2*2*3*3*5", ""}, FactorCase{"2", 100, "2", ""},
-                    FactorCase{"97", 100, "97", ""}, FactorCase{"1", 100, "1", "1 není prvočíslo!"},
-                    FactorCase{"10403", 100, "10403", "10403 není prvočíslo!"},
-                    FactorCase{"20806", 100, "2*10403", "10403 není prvočíslo!"},
+                    FactorCase{"97", 100, "97", ""}, FactorCase{"1", 100, "1", "1"},
+                    FactorCase{"10403", 100, "10403", "10403"},
+                    FactorCase{"20806", 100, "2*10403", "10403"},
                     FactorCase{"999999937", 100, "999999937", ""},
                     FactorCase{"999999999", 100000, "3*3*3*3*37*333667", ""},
                     FactorCase{"223092870", 100000, "2*3*5*7*11*13*17*19*23", ""},
                     FactorCase{"999634589", 100000, "31607*31627", ""},
-                    FactorCase{"999634589", 1000, "999634589", "999634589 není prvočíslo!"},
+                    FactorCase{"999634589", 1000, "999634589", "999634589"},
                     FactorCase{"-12", 100, "2*2*3*-1", ""}, FactorCase{"0", 100, "0", ""},
                     FactorCase{"05", 100, "5", ""}));
 
@@ -75,10 +83,10 @@ TEST_F(FactorizationTest, TestsEveryFactorAboveTwoInListOrder) {
 TEST_F(FactorizationTest, NamesEveryCompositeFactorOfAHandEditedList) {
     factorize("36", LineList("4\r\n9\r\n"));
     EXPECT_EQ(factorization.result, "4*9");
-    EXPECT_EQ(factorization.warning, "4, 9 není prvočíslo!");
+    EXPECT_EQ(notPrime(), "4,9");
 
     factorize("16", LineList("4\r\n"));
-    EXPECT_EQ(factorization.warning, "4, 4 není prvočíslo!");
+    EXPECT_EQ(notPrime(), "4,4");
 }
 
 TEST_F(FactorizationTest, KeepsTheDatabaseLinesOwnText) {
@@ -105,7 +113,7 @@ class StopsOnBadInput : public FactorizationTest,
 
 TEST_P(StopsOnBadInput, WithItsMessageAndTheFactorsFoundSoFar) {
     factorization.result = "old";
-    factorization.warning = "old";
+    factorization.notPrime = {"old"};
     try {
         factorize(GetParam().entry, LineList(GetParam().database));
         FAIL() << "no failure";
@@ -114,7 +122,7 @@ TEST_P(StopsOnBadInput, WithItsMessageAndTheFactorsFoundSoFar) {
     }
     EXPECT_EQ(factors(), GetParam().factorsSoFar);
     EXPECT_EQ(factorization.result, "");
-    EXPECT_EQ(factorization.warning, "");
+    EXPECT_TRUE(factorization.notPrime.empty());
     EXPECT_TRUE(tested.empty());
 }
 
@@ -134,14 +142,15 @@ struct RunResult {
     std::string end;  // "ok" or the failure's message
     std::string factors;
     std::string result;
-    std::string warning;
+    std::vector<std::string> notPrime;
     std::int32_t pozice = 0;
     std::vector<std::int32_t> tested;
     bool operator==(const RunResult&) const = default;
 };
 
 void PrintTo(const RunResult& r, std::ostream* out) {
-    *out << r.end << " | " << r.result << " | " << r.warning << " | Pozice " << r.pozice;
+    *out << r.end << " | " << r.result << " | " << r.notPrime.size() << " named | Pozice "
+         << r.pozice;
 }
 
 template <class Way>
@@ -161,7 +170,7 @@ public:
         }
         r.factors = factorization.RozkladMemo.text();
         r.result = factorization.result;
-        r.warning = factorization.warning;
+        r.notPrime = factorization.notPrime;
         r.pozice = factorization.Pozice;
         return r;
     }

@@ -124,10 +124,10 @@ TEST(StrongPseudoprimes, AFactorizationSplitsEachOrNamesItAsNoPrime) {
         }
         factorization.run(entry, toRoot, check);
         EXPECT_EQ(factorization.result, joined);
-        EXPECT_EQ(factorization.warning, "");
+        EXPECT_TRUE(factorization.notPrime.empty());
         factorization.run(entry, onlyTwo, check);
         EXPECT_EQ(factorization.result, entry);
-        EXPECT_EQ(factorization.warning, entry + std::string(kNotPrimeSuffix));
+        EXPECT_EQ(factorization.notPrime, std::vector<std::string>{entry});
     }
 }
 

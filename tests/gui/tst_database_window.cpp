@@ -567,6 +567,19 @@ private slots:
         QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n11\r\n"));
     }
 
+    // A list whose last line is below 2 leaves nothing to extend from: the build only waits.
+    void anExtensionFromBelowTwoOnlyWaits() {
+        start(withDatabase("2\r\n3\r\n1\r\n"));
+        showDatabaze();
+        answer(kAnswerOk, Databaze->Rozit1);
+        platform().takeLog();
+        typeBound(QStringLiteral("20"));
+        QCOMPARE(platform().takeLog(), QStringList{"sound Start"});
+        QCOMPARE(Databaze->StavStb->text(), QStringLiteral("Čekejte..."));
+        QVERIFY(!Databaze->VypisBtn->isEnabled());
+        QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n1\r\n"));
+    }
+
     void theButtonBuildsLikeEnter() {
         answer(kAnswerOk, Databaze->Nov1);
         Databaze->CisloEdit->setText(QStringLiteral("10"));
