@@ -90,8 +90,11 @@ private:
     void buildControls();
     void buildMenu();
     void bindHandlers();
-    void setStatusText(const std::string& text);
-    std::string fileStatus() const;
+    void setStatusText(const QString& text);
+    // How many primes the list holds, from 0 to its last line, read from a file.
+    QString fileStatus() const;
+    QString primeCount() const;
+    QString lastPrime() const;  // the list's last line, quoted
     void openFile(const std::string& path);
     void handOver();
     void resetForNextShowing();

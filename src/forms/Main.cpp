@@ -79,20 +79,18 @@ TRozklad::TRozklad()
 
 void TRozklad::buildControls(QWidget* client) {
     NadpisLbl = place(new CaptionLabel(client), 8, 0, 401, 65, tr("Návod"));
-    NadpisLbl->setCaption(QStringLiteral(
-        "Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter"));
+    NadpisLbl->setCaption(
+        tr("Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter"));
     NadpisLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     NadpisLbl->setWordWrap(true);  // wider fonts than the designed one must not cut the text
 
     KRozlozeniEdit = place(new EntryField(client), 8, 40, 81, 21, tr("Číslo k rozložení"));
-    KRozlozeniEdit->setToolTip(
-        QStringLiteral("Sem vložte číslo, které chcete rozložit na prvočísla"));
+    KRozlozeniEdit->setToolTip(tr("Sem vložte číslo, které chcete rozložit na prvočísla"));
     setHelpContext(KRozlozeniEdit, 11);
 
-    RozlozitBtn =
-        place(new PushButton(QStringLiteral("Rozložit"), client), 96, 40, 75, 19, tr("Rozložit"));
+    RozlozitBtn = place(new PushButton(tr("Rozložit"), client), 96, 40, 75, 19, tr("Rozložit"));
     RozlozitBtn->setEnabled(false);
-    RozlozitBtn->setToolTip(QStringLiteral("Stiskněte pro rozložení čísla"));
+    RozlozitBtn->setToolTip(tr("Stiskněte pro rozložení čísla"));
     setHelpContext(RozlozitBtn, 12);
 
     RozkladEdit = place(new QLineEdit(client), 176, 40, 233, 19, tr("Výsledný rozklad"));
@@ -100,15 +98,15 @@ void TRozklad::buildControls(QWidget* client) {
     RozkladEdit->setFrame(false);
     RozkladEdit->setStyleSheet(QStringLiteral(
         "QLineEdit { border: 1px solid palette(dark); background: palette(midlight); }"));
-    RozkladEdit->setToolTip(QStringLiteral("Zde se vypisují výsledná prvočísla"));
+    RozkladEdit->setToolTip(tr("Zde se vypisují výsledná prvočísla"));
     setHelpContext(RozkladEdit, 13);
 
     StavLbl = place(new QLabel(client), 176, 64, 241, 13, tr("Varování"));
     StavLbl->setStyleSheet(QStringLiteral("color: red;"));
 
     StavStb = place(new StatusBar(client), 0, 76, 417, 19, tr("Databáze prvočísel"));
-    StavStb->setText(QStringLiteral("Databáze nenačtena!"));
-    StavStb->setToolTip(QStringLiteral("Zobrazuje cestu k databázi prvočísel"));
+    StavStb->setText(tr("Databáze nenačtena!"));
+    StavStb->setToolTip(tr("Zobrazuje cestu k databázi prvočísel"));
 
     setTabOrder(KRozlozeniEdit, RozlozitBtn);
     setTabOrder(RozlozitBtn, RozkladEdit);
@@ -122,16 +120,16 @@ void TRozklad::buildMenu() {
     MenuMmn = menuBar();
     setHelpContext(MenuMmn, kMenuHelpContext);
 
-    Program1 = addMenu(MenuMmn, QStringLiteral("Program"));
-    Nast1 = addMenuItem(Program1, QStringLiteral("Databáze"), QKeySequence(Qt::CTRL | Qt::Key_D),
+    Program1 = addMenu(MenuMmn, tr("Program"));
+    Nast1 = addMenuItem(Program1, tr("Databáze"), QKeySequence(Qt::CTRL | Qt::Key_D),
                         QStringLiteral("menu-databaze.png"),
-                        QStringLiteral("Otevřít okno pro otevírání a úpravu databáze prvočísel"));
+                        tr("Otevřít okno pro otevírání a úpravu databáze prvočísel"));
     N1 = addSeparator(Program1);
-    Reset1 = addMenuItem(Program1, QStringLiteral("Reset"), QKeySequence(Qt::CTRL | Qt::Key_R),
+    Reset1 = addMenuItem(Program1, tr("Reset"), QKeySequence(Qt::CTRL | Qt::Key_R),
                          QStringLiteral("menu-reset.png"),
-                         QStringLiteral("Nastavit původní polohy oken a databázi prvočísel"));
-    Ukonit1 = addMenuItem(Program1, QStringLiteral("Ukončit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-                          QStringLiteral("menu-ukoncit.png"), QStringLiteral("Ukončit program"));
+                         tr("Nastavit původní polohy oken a databázi prvočísel"));
+    Ukonit1 = addMenuItem(Program1, tr("Ukončit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                          QStringLiteral("menu-ukoncit.png"), tr("Ukončit program"));
 
     const HelpMenu help = finishMenuBar(MenuMmn);
     Npovda1 = help.menu;
@@ -152,9 +150,8 @@ void TRozklad::FormCreate() {
     if (!read) {
         StavSpusteni = 1;
         platform().playSound(QStringLiteral("SystemAsterisk"));
-        platform().messageDlg(
-            QStringLiteral("Chyba!!!\rNenalezen soubor Dats!\rProgram bude ukončen."),
-            BoxKind::Error, ButtonOk | ButtonHelp, 91);
+        platform().messageDlg(tr("Chyba!!!\rNenalezen soubor Dats!\rProgram bude ukončen."),
+                              BoxKind::Error, ButtonOk | ButtonHelp, 91);
         return;
     }
     SaveMemo = std::move(*read);
@@ -166,13 +163,12 @@ void TRozklad::FormCreate() {
     } else {
         StavSpusteni = 2;
         platform().playSound(QStringLiteral("SystemAsterisk"));
-        platform().messageDlg(
-            QStringLiteral("Chyba v souboru Dats!\rJe třeba načíst databázi prvočísel."),
-            BoxKind::Error, ButtonOk | ButtonHelp, 92);
+        platform().messageDlg(tr("Chyba v souboru Dats!\rJe třeba načíst databázi prvočísel."),
+                              BoxKind::Error, ButtonOk | ButtonHelp, 92);
     }
-    NadpisLbl->setCaption(QStringLiteral(
-        "Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter\r"
-        "nebo tlačítko Rozložit. Výsledek se zobrazí v needitovatelném textovém poli vpravo."));
+    NadpisLbl->setCaption(
+        tr("Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter\r"
+           "nebo tlačítko Rozložit. Výsledek se zobrazí v needitovatelném textovém poli vpravo."));
     SaveMemo.applyPosition(StoredWindow::Main, placement_);
 }
 
@@ -194,12 +190,12 @@ void TRozklad::FormDestroy() {
 
 void TRozklad::Reset1Click() {
     if (!askOk(QStringLiteral("SystemAsterisk"), BoxKind::Confirmation,
-               QStringLiteral("Chcete nastavit původní\rdatabázi a pozici oken?"))) {
+               tr("Chcete nastavit původní\rdatabázi a pozici oken?"))) {
         return;
     }
     ResetPozadovan = 1;
     platform().playSound(QStringLiteral("Default"));
-    platform().showMessage(QStringLiteral("Změny se projeví po ukončení programu."));
+    platform().showMessage(tr("Změny se projeví po ukončení programu."));
 }
 
 void TRozklad::Ukonit1Click() {
