@@ -160,13 +160,15 @@ const LineList& primesTo(std::int32_t bound) {
 }
 
 // The 5,761,455 primes below 10^8 with the first line written "02": no longer the plain
-// consecutive primes.
+// consecutive primes. Each call edits afresh, so the edited block has been read by nobody.
+LineList handEditedAfresh() {
+    LineList edited = primesTo(100000000);
+    edited.replace(0, "02");
+    return edited;
+}
+
 const LineList& handEdited() {
-    static const LineList list = [] {
-        LineList edited = primesTo(100000000);
-        edited.replace(0, "02");
-        return edited;
-    }();
+    static const LineList list = handEditedAfresh();
     return list;
 }
 
@@ -210,46 +212,66 @@ BENCHMARK_CAPTURE(FullWalk, default_database, defaultDatabase)->Unit(benchmark::
 BENCHMARK_CAPTURE(FullWalk, hand_edited_5761455_lines, handEdited)->Unit(benchmark::kMillisecond);
 
 // Recognising a list, once per change: the first factorization after a build (which notes its
-// list as it makes it), after loading, and after a hand edit.
-void ReadListOver(benchmark::State& state, const LineList& database) {
+// list as it makes it), after loading, and after a hand edit. Each iteration reads a list made
+// for it outside the timing, so what ran before cannot have read it already.
+using MadeList = LineList (*)();
+
+void ReadList(benchmark::State& state, MadeList make) {
     for (auto _ : state) {
+        state.PauseTiming();
+        const LineList database = make();
+        state.ResumeTiming();
         Factorization factorization;
         factorization.run("12", database, [](std::int32_t) { return Outcome::Prime; });
         benchmark::DoNotOptimize(factorization.result);
     }
 }
-void ReadList(benchmark::State& state, ListOf listOf) {
-    ReadListOver(state, listOf());
+
+LineList builtLargest() {
+    return primesTo(999999999);  // shares the build's blocks and the notes it made of them
 }
-BENCHMARK_CAPTURE(ReadList, built_to_999999999, largestBuilt)
+
+BENCHMARK_CAPTURE(ReadList, built_to_999999999, builtLargest)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEdited)
+BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEditedAfresh)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The database to 999,999,999 as a file gives it: read from ORVANTA_BENCH_DATABASE where that is
-// set (orvanta-prv's file), or else built, saved and read back. Nobody has read its lines yet.
-const LineList& loadedLargest() {
-    static const LineList list = [] {
-        LineList loaded;
-        if (const char* file = std::getenv("ORVANTA_BENCH_DATABASE")) {
-            loadLines(loaded, file);
-            return loaded;
+// The database to 999,999,999 as a file: ORVANTA_BENCH_DATABASE where that is set (orvanta-prv's
+// file), or else built and saved once, and removed when the benchmarks end.
+const std::string& largestFile() {
+    struct Saved {
+        std::string path;
+        bool made = false;
+        ~Saved() {
+            if (made) {
+                std::filesystem::remove(path);
+            }
         }
-        const std::string path = benchFile();
-        saveLines(primesTo(999999999), path);
-        loadLines(loaded, path);
-        std::filesystem::remove(path);
-        return loaded;
+    };
+    static const Saved saved = [] {
+        if (const char* file = std::getenv("ORVANTA_BENCH_DATABASE")) {
+            return Saved{file, false};
+        }
+        Saved built{benchFile() + ".largest", true};
+        saveLines(primesTo(999999999), built.path);
+        return built;
     }();
-    return list;
+    return saved.path;
+}
+
+// The largest database read from its file afresh: nobody has read its lines yet.
+LineList loadedLargest() {
+    LineList loaded;
+    loadLines(loaded, largestFile());
+    return loaded;
 }
 
 // The largest database read once, then edited by hand: the first line "2" made "23", and for
 // more edits, one digit changed in each of that many lines spread over the list.
-LineList editedLargest(int edits) {
-    LineList edited = loadedLargest();
+LineList editedLargest(const LineList& read, int edits) {
+    LineList edited = read;
     std::mt19937 random(3);
     for (int k = 0; k < edits; ++k) {
         const int line =
@@ -271,11 +293,11 @@ void factorizeOnce(const std::string& entry, const LineList& database) {
 // the peak memory of a run of this benchmark alone is the list's and the factorization's.
 void FirstFactorizationAfterEdits(benchmark::State& state) {
     const int edits = static_cast<int>(state.range(0));
-    const LineList& loaded = loadedLargest();
+    const LineList loaded = loadedLargest();
     factorizeOnce("12", loaded);  // read once, as the window's first factorization does
     for (auto _ : state) {
         state.PauseTiming();
-        LineList edited = editedLargest(edits);
+        LineList edited = editedLargest(loaded, edits);
         state.ResumeTiming();
         factorizeOnce("999999999", edited);
     }
@@ -292,16 +314,15 @@ const LineList& editedLargestOnce(int edits) {
     static std::map<int, LineList> edited;
     auto found = edited.find(edits);
     if (found == edited.end()) {
-        found = edited.emplace(edits, editedLargest(edits)).first;
+        found = edited.emplace(edits, editedLargest(loadedLargest(), edits)).first;
     }
     return found->second;
 }
 
 // The list read from the file, and the same after so many edits by hand, made only when run.
-void ReadListLoaded(benchmark::State& state) {
-    ReadListOver(state, loadedLargest());
-}
-BENCHMARK(ReadListLoaded)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadList, loaded_999999999, loadedLargest)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void FactorizeRandomEdited(benchmark::State& state) {
     FactorizeRandomOver(state, editedLargestOnce(static_cast<int>(state.range(0))));
