@@ -61,6 +61,9 @@ TRozklad::TRozklad()
     buildMenu();
     setFixedSize(kClientSize.width(), kClientSize.height() + MenuMmn->sizeHint().height());
     placement_.placeAtDefault();
+    // The database's lines are read while the person types, so the first factorization finds them
+    // read; every change of the list begins the reading again.
+    PrvocislaMemo.setOnChange([this] { reading_.start(PrvocislaMemo); });
 
     runGuarded([this] { FormCreate(); });
 }
@@ -208,6 +211,7 @@ void TRozklad::Oprogramu1Click() {
 void TRozklad::RozlozitBtnClick() {
     RozkladEdit->clear();
     StavLbl->clear();
+    reading_.wait();
     factorization.run(KRozlozeniEdit->text().toStdString(), PrvocislaMemo, [](std::int32_t factor) {
         Test->Cislo = factor;
         return Test->Otestuj();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arith/factorization.h"
+#include "arith/prime_runs.h"
 #include "forms/form.h"
 #include "forms/widgets.h"
 #include "text/line_list.h"
@@ -80,6 +81,7 @@ private:
 
     WindowPlacement placement_;
     bool closed_ = false;
+    ListReading reading_;  // of PrvocislaMemo, for the factorization
 };
 
 extern TRozklad* Rozklad;
