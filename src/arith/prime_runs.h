@@ -55,6 +55,18 @@ struct ReadingSplit {
 };
 ReadingSplit setReadingSplit(ReadingSplit split);
 
+// setReadingSplit for as long as this lives.
+class ReadingSplitFor {
+public:
+    explicit ReadingSplitFor(ReadingSplit split) : before_(setReadingSplit(split)) {}
+    ~ReadingSplitFor() { setReadingSplit(before_); }
+    ReadingSplitFor(const ReadingSplitFor&) = delete;
+    ReadingSplitFor& operator=(const ReadingSplitFor&) = delete;
+
+private:
+    ReadingSplit before_;
+};
+
 // The lines of a list read on a thread of their own, so that the first factorization over it
 // finds them read: the window starts a reading whenever its list changes and waits for it before
 // it factorizes, so it waits only for what is left.

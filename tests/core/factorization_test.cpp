@@ -204,18 +204,6 @@ LineList inPieces(const LineList& shared, int i, const char* text) {
     return list;
 }
 
-// The reading's split for as long as this lives.
-class ReadingSplitFor {
-public:
-    explicit ReadingSplitFor(ReadingSplit split) : before_(setReadingSplit(split)) {}
-    ~ReadingSplitFor() { setReadingSplit(before_); }
-    ReadingSplitFor(const ReadingSplitFor&) = delete;
-    ReadingSplitFor& operator=(const ReadingSplitFor&) = delete;
-
-private:
-    ReadingSplit before_;
-};
-
 // The fast paths against the walk over every line, over the plain consecutive primes and lists
 // edited by hand, among them lists where stopping early or at the square root would differ; the
 // lists read whole on one thread, and read in parts of a few lines on several threads, so that
