@@ -1,7 +1,9 @@
 #include "arith/factorization.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <span>
 
 #include "arith/prime_runs.h"
 #include "arith/primes.h"
@@ -145,6 +147,9 @@ SignedMagnitude split(std::int32_t number) {
 void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary& summary) {
     const std::vector<std::uint32_t>& primes = smallPrimes().primes;
     SignedMagnitude work = split(number);
+    // The factors in order, written into the list at once: a 32-bit magnitude has at most 32.
+    std::array<std::uint32_t, 34> found{};
+    std::size_t count = 0;
     std::size_t i = 0;
     for (;;) {
         const std::size_t end = std::min(primesUpToRoot(work.magnitude), summary.smallPrimesIn);
@@ -154,18 +159,23 @@ void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary
         }
         const std::uint32_t p = primes[i];
         do {
-            RozkladMemo.append(NumberChars(static_cast<std::int32_t>(p)));
+            found[count++] = p;
             work.magnitude /= p;
         } while (work.magnitude % p == 0);
     }
     const bool rootCovered = primesUpToRoot(work.magnitude) <= summary.smallPrimesIn;
     if (work.magnitude > 1 && rootCovered && work.magnitude <= summary.lastPrime) {
-        RozkladMemo.append(NumberChars(static_cast<std::int32_t>(work.magnitude)));
+        found[count++] = work.magnitude;
         work.magnitude = 1;
     }
     Pozice = summary.stop;  // the walk ends after the last line
     const std::int32_t left = work.value();
-    if (left != 1 || RozkladMemo.empty()) {
+    const bool leftStays = left != 1 || count == 0;
+    if (leftStays && left > 0) {
+        found[count++] = static_cast<std::uint32_t>(left);
+    }
+    RozkladMemo.appendNumbers(std::span<const std::uint32_t>(found.data(), count));
+    if (leftStays && left <= 0) {
         RozkladMemo.append(NumberChars(left));
     }
 }
