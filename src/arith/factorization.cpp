@@ -152,9 +152,8 @@ void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary
     std::size_t count = 0;
     std::size_t i = 0;
     for (;;) {
-        const std::size_t end = std::min(primesUpToRoot(work.magnitude), summary.smallPrimesIn);
-        i = firstDividingPrime(work.magnitude, i, end);
-        if (i >= end) {
+        i = firstDividingPrimeToRoot(work.magnitude, i, summary.smallPrimesIn);
+        if (i >= summary.smallPrimesIn) {
             break;
         }
         const std::uint32_t p = primes[i];
@@ -205,9 +204,8 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
             }
         };
         for (;;) {
-            const std::size_t end = primesUpToRoot(m);
-            i = firstDividingPrime(m, i, end);
-            if (i >= end) {
+            i = firstDividingPrimeToRoot(m, i, primes.size());
+            if (i >= primes.size()) {
                 break;
             }
             int times = 0;
@@ -293,21 +291,41 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
     }
 }
 
-void Factorization::joinFactors() {
-    Pozice = 0;
-    std::string joined;
-    for (; Pozice < RozkladMemo.count() - 1; ++Pozice) {
-        joined += RozkladMemo.line(Pozice);
-        joined += '*';
+namespace {
+
+// Hands each line of the list to `visit` in order, walking its runs once: no line lies across
+// two runs.
+template <typename Visit>
+void forEachLine(const LineList& list, const Visit& visit) {
+    for (std::string_view run : list.parts()) {
+        while (!run.empty()) {
+            const std::size_t end = run.find("\r\n");
+            visit(run.substr(0, end));
+            run.remove_prefix(end == std::string_view::npos ? run.size() : end + 2);
+        }
     }
-    joined += RozkladMemo.lastLine();
+}
+
+}  // namespace
+
+void Factorization::joinFactors() {
+    std::string joined;
+    bool first = true;
+    forEachLine(RozkladMemo, [&](std::string_view factor) {
+        if (!first) {
+            joined += '*';
+        }
+        first = false;
+        joined += factor;
+    });
+    Pozice = std::max(RozkladMemo.count() - 1, 0);
     result = std::move(joined);
 }
 
 void Factorization::checkFactors(const FactorCheck& check) {
     std::string named;
-    for (Pozice = 0; Pozice < RozkladMemo.count(); ++Pozice) {
-        std::string_view factor = RozkladMemo.line(Pozice);
+    Pozice = 0;
+    forEachLine(RozkladMemo, [&](std::string_view factor) {
         const std::int32_t value = readNumber(factor);
         if (value > 2 && check(value) == Outcome::Composite) {
             if (!named.empty()) {
@@ -315,7 +333,8 @@ void Factorization::checkFactors(const FactorCheck& check) {
             }
             named += factor;
         }
-    }
+        ++Pozice;
+    });
     if (!named.empty()) {
         named += kNotPrimeSuffix;
     }

@@ -61,6 +61,8 @@ SmallPrimes makeSmallPrimes() {
         }
         table.inverses.push_back(n % 2 == 1 ? inverse : 0);
         table.limits.push_back(n % 2 == 1 ? 0xFFFFFFFFu / n : 0);
+        table.squares.push_back(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{n} * n, 0xFFFFFFFFu)));
     }
     return table;
 }
@@ -233,6 +235,44 @@ firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
         }
     }
     return end;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__) && \
+    !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::size_t
+firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap) {
+    const SmallPrimes& table = smallPrimes();
+    const std::uint32_t bounded = std::min<std::uint32_t>(m, 0x7FFFFFFFu);
+    cap = std::min(cap, table.primes.size());
+    std::size_t i = first;
+    if (i == 0 && i < cap && bounded >= 4) {
+        if (m % 2 == 0) {
+            return 0;
+        }
+        i = 1;
+    }
+    const std::uint32_t* inverses = table.inverses.data();
+    const std::uint32_t* limits = table.limits.data();
+    const std::uint32_t* squares = table.squares.data();
+    // Whole blocks below the root without a divisor are passed over with one test each.
+    constexpr std::size_t kBlock = 16;
+    for (; i + kBlock <= cap && squares[i + kBlock - 1] <= bounded; i += kBlock) {
+        unsigned any = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            any |= static_cast<unsigned>(m * inverses[i + k] <= limits[i + k]);
+        }
+        if (any != 0) {
+            break;
+        }
+    }
+    for (; i < cap && squares[i] <= bounded; ++i) {
+        if (i == 0 ? m % 2 == 0 : m * inverses[i] <= limits[i]) {
+            return i;
+        }
+    }
+    return cap;
 }
 
 std::size_t primesUpToRoot(std::uint32_t m) {

@@ -78,5 +78,40 @@ TEST(PrimesUpToRoot, CountsThePrimesWhoseSquareIsAtMostTheNumber) {
     }
 }
 
+TEST(FirstDividingPrimeToRoot, FindsWhatTheSearchUpToTheRootFinds) {
+    const std::size_t all = smallPrimes().primes.size();
+    std::mt19937 random(17);
+    std::vector<std::uint32_t> numbers = {0,
+                                          1,
+                                          2,
+                                          3,
+                                          4,
+                                          5,
+                                          8,
+                                          9,
+                                          25,
+                                          49,
+                                          0x7FFFFFFF,
+                                          0x80000000,
+                                          0xFFFFFFFF,
+                                          46337u * 46337u,
+                                          2u * 46337u * 23167u};
+    for (int k = 0; k < 3000; ++k) {
+        const std::uint32_t n = random() % 0x80000000u;
+        numbers.push_back(k % 3 == 0 ? n : n % (1u << (k % 31 + 1)));
+    }
+    for (std::uint32_t m : numbers) {
+        for (std::size_t first : {std::size_t{0}, std::size_t{1}, std::size_t{17}, all - 1}) {
+            for (std::size_t cap : {all, std::size_t{0}, std::size_t{1}, std::size_t{20},
+                                    std::size_t{4792}, std::size_t{4793}}) {
+                const std::size_t end = std::min(primesUpToRoot(m), cap);
+                const std::size_t found = firstDividingPrime(m, first, end);
+                ASSERT_EQ(firstDividingPrimeToRoot(m, first, cap), found < end ? found : cap)
+                    << m << " from " << first << " to " << cap;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvanta
