@@ -109,6 +109,28 @@ void ExtendAndSave(benchmark::State& state) {
 }
 BENCHMARK(ExtendAndSave)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// "Nová" to 999,999,999, then "Uložit jako": the build as the window makes it, and its save.
+void BuildNewAndSave(benchmark::State& state) {
+    const std::string path = benchFile();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        LineList database = buildNew(static_cast<std::int32_t>(state.range(0)));
+        const auto built = std::chrono::steady_clock::now();
+        saveLines(database, path);
+        const auto saved = std::chrono::steady_clock::now();
+        using Milliseconds = std::chrono::duration<double, std::milli>;
+        state.counters["build_ms"] = Milliseconds(built - start).count();
+        state.counters["save_ms"] = Milliseconds(saved - built).count();
+        state.counters["runs"] = static_cast<double>(database.parts().size());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BuildNewAndSave)
+    ->Arg(999999999)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
 // The remainder-scan build that the sieve stands in for.
 void BuildNewLiteral(benchmark::State& state) {
     for (auto _ : state) {
