@@ -145,7 +145,8 @@ SignedMagnitude split(std::int32_t number) {
 // Trial division up to the square root: the primes of the list beyond it can only divide what is
 // left when that is itself a prime of the list.
 void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary& summary) {
-    const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+    const SmallPrimes& small = smallPrimes();
+    const std::vector<std::uint32_t>& primes = small.primes;
     SignedMagnitude work = split(number);
     // The factors in order, written into the list at once: a 32-bit magnitude has at most 32.
     std::array<std::uint32_t, 34> found{};
@@ -157,10 +158,20 @@ void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary
             break;
         }
         const std::uint32_t p = primes[i];
+        if (i == 0) {
+            do {
+                found[count++] = 2;
+                work.magnitude >>= 1;
+            } while ((work.magnitude & 1u) == 0);
+            continue;
+        }
+        // A multiple of an odd p times p's inverse is the quotient, with no division.
+        const std::uint32_t inverse = small.inverses[i];
+        const std::uint32_t limit = small.limits[i];
         do {
             found[count++] = p;
-            work.magnitude /= p;
-        } while (work.magnitude % p == 0);
+            work.magnitude *= inverse;
+        } while (work.magnitude * inverse <= limit);
     }
     const bool rootCovered = primesUpToRoot(work.magnitude) <= summary.smallPrimesIn;
     if (work.magnitude > 1 && rootCovered && work.magnitude <= summary.lastPrime) {
