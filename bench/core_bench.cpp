@@ -11,6 +11,7 @@
 
 #include "arith/building.h"
 #include "arith/factorization.h"
+#include "arith/primes.h"
 #include "files/line_file.h"
 #include "peak_memory.h"
 #include "reference.h"
@@ -36,6 +37,15 @@ LineList buildNew(std::int32_t bound) {
     builder.VypisBtnClick(std::to_string(bound), view);
     return database;
 }
+
+// The tables every number routine reads, made before any benchmark: the first benchmark would
+// otherwise pay for them alone.
+const bool kTablesMade = [] {
+    benchmark::DoNotOptimize(isPrime(65537) && isPrime(2147483647));
+    forEachPrimeRun(0, 100, [](std::span<const std::uint32_t>) { return true; });
+    benchmark::DoNotOptimize(primesUpToRoot(1000) + firstDividingPrimeToRoot(1001, 0, 100));
+    return true;
+}();
 
 const LineList& primesBelow100000() {
     static const LineList database = buildNew(100000);
@@ -69,7 +79,10 @@ void Factorize(benchmark::State& state) {
 BENCHMARK(Factorize)->Arg(999999937)->Arg(999999999)->Arg(223092870)->Arg(999634589)->Unit(
     benchmark::kMicrosecond);
 
+// Each build's memory is met warm: one build of the same size is made and dropped first, so a
+// large build measures the same whether or not a build of that size ran before it.
 void BuildNew(benchmark::State& state) {
+    benchmark::DoNotOptimize(buildNew(static_cast<std::int32_t>(state.range(0))).count());
     for (auto _ : state) {
         LineList database = buildNew(static_cast<std::int32_t>(state.range(0)));
         benchmark::DoNotOptimize(database.count());
@@ -253,11 +266,8 @@ LineList builtLargest() {
     return primesTo(999999999);  // shares the build's blocks and the notes it made of them
 }
 
-BENCHMARK_CAPTURE(ReadList, built_to_999999999, builtLargest)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadList, built_to_999999999, builtLargest)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEditedAfresh)
-    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // The database to 999,999,999 as a file: ORVANTA_BENCH_DATABASE where that is set (orvanta-prv's
