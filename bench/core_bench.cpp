@@ -89,7 +89,8 @@ void BuildNew(benchmark::State& state) {
     }
 }
 BENCHMARK(BuildNew)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildNew)->Arg(100000000)->Arg(999999999)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildNew)->Arg(100000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildNew)->Arg(999999999)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 std::string benchFile() {
     return (std::filesystem::temp_directory_path() /
