@@ -196,7 +196,7 @@ void TDatabaze::Otevtvytvoenou1Click() {
     if (!chosen) {
         return;
     }
-    openFile(chosen->toStdString());
+    openFile(systemPath(*chosen));
 }
 
 void TDatabaze::openFile(const std::string& path) {
@@ -218,12 +218,15 @@ void TDatabaze::openAtStart(const std::string& path) {
 }
 
 void TDatabaze::Uloitjako1Click() {
+    // The pattern names no wildcard suffix: a system dialog given "*.prv" adds ".prv" to a typed
+    // name itself, and the name written is the chosen one followed by ".prv", whatever it ends
+    // with ("abc" gives abc.prv, "abc.prv" abc.prv.prv).
     std::optional<QString> chosen =
-        platform().chooseFileToSave(this, kFilterName, QStringLiteral("*.prv"));
+        platform().chooseFileToSave(this, kFilterName, QStringLiteral(".prv"));
     if (!chosen) {
         return;
     }
-    const std::string path = savingName(chosen->toStdString());
+    const std::string path = savingName(systemPath(*chosen));
     saveLines(PrvocislaMemo, path);
     Cesta = path;
     Zmeneno = 0;
@@ -373,7 +376,7 @@ void TDatabaze::handOver() {
         return;
     }
     recordDatabasePath(Rozklad->SaveMemo, Cesta);
-    Rozklad->StavStb->setText(qtText(Cesta));
+    Rozklad->StavStb->setText(shownPath(Cesta));
     loadLines(Rozklad->PrvocislaMemo, Cesta, &PrvocislaMemo);
     Rozklad->StavSpusteni = 0;
 }

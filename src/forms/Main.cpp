@@ -156,7 +156,7 @@ void TRozklad::FormCreate() {
     CestaDatabaze = std::string(SaveMemo.line(0));
     if (fileExists(CestaDatabaze)) {
         loadLines(PrvocislaMemo, CestaDatabaze);
-        StavStb->setText(qtText(CestaDatabaze));
+        StavStb->setText(shownPath(CestaDatabaze));
     } else {
         StavSpusteni = 2;
         platform().playSound(QStringLiteral("SystemAsterisk"));

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
@@ -181,6 +182,34 @@ private slots:
 
     // --- creation ---------------------------------------------------------------------------
 
+    // In every style this system has, the window's menu bar is as tall as the style draws it and
+    // shows its menus, none folded behind the bar's extension button.
+    void theMenuBarShowsItsMenusInEveryStyle_data() {
+        QTest::addColumn<QString>("style");
+        for (const QString& style : QStyleFactory::keys()) {
+            QTest::newRow(qPrintable(style)) << style;
+        }
+    }
+
+    void theMenuBarShowsItsMenusInEveryStyle() {
+        QFETCH(QString, style);
+        const QString before = systemStyle();
+        const QByteArray overrideBefore = qgetenv("QT_STYLE_OVERRIDE");
+        qputenv("QT_STYLE_OVERRIDE", style.toUtf8());
+        QApplication::setStyle(QStyleFactory::create(style));
+        applyProgramStyle();
+        start(defaultFiles());
+        QMenuBar* bar = Databaze->MainMenu1;
+        QVERIFY(bar->height() >= bar->heightForWidth(bar->width()));
+        for (QAction* menu : bar->actions()) {
+            QVERIFY2(bar->rect().contains(bar->actionGeometry(menu)), qPrintable(menu->text()));
+        }
+        session.reset();
+        qputenv("QT_STYLE_OVERRIDE", overrideBefore);
+        QApplication::setStyle(QStyleFactory::create(before));
+        applyProgramStyle();
+    }
+
     void creationCopiesTheMainListAndCountsIt_data() {
         QTest::addColumn<QString>("dats");
         QTest::addColumn<QString>("database");  // null: no database file
@@ -340,7 +369,7 @@ private slots:
         platform().takeLog();
         platform().chooseFile(chosen);
         Databaze->Uloitjako1->trigger();
-        QCOMPARE(platform().takeLog(), QStringList{"save Databáze prvočísel *.prv"});
+        QCOMPARE(platform().takeLog(), QStringList{"save Databáze prvočísel .prv"});
         QCOMPARE(session->read(written.toStdString()), std::string("2\r\n3\r\n5"));
         QCOMPARE(QString::fromStdString(Databaze->Cesta), written);
         QCOMPARE(Databaze->Zmeneno, 0);
@@ -804,7 +833,7 @@ private slots:
         QTest::newRow("Ctrl+R") << int(Qt::Key_R) << "box Confirm 0 Rozšířit tuto databázi???";
         QTest::newRow("Ctrl+E") << int(Qt::Key_E) << kEditWarning;
         QTest::newRow("Ctrl+O") << int(Qt::Key_O) << "open Databáze prvočísel *.prv";
-        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "save Databáze prvočísel *.prv";
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "save Databáze prvočísel .prv";
         QTest::newRow("Ctrl+T") << int(Qt::Key_T) << "";
     }
 

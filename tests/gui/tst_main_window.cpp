@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <memory>
@@ -85,6 +87,41 @@ private slots:
         }
         session.reset();
         QVERIFY(takeModalFaults().isEmpty());
+    }
+
+    // The program draws in the style the system gives, under its own adjustments: a style the
+    // desktop's theme or QT_STYLE_OVERRIDE names is kept, and Fusion stands in for Qt's plain
+    // fallback where nothing names one (Windows always has its own).
+    void theWindowsDrawInTheSystemsStyle_data() {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QByteArray>("override");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("the desktop's") << "fusion" << QByteArray() << "fusion";
+        QTest::newRow("named by QT_STYLE_OVERRIDE")
+            << "windows" << QByteArray("Windows") << "windows";
+#ifndef _WIN32
+        QTest::newRow("none named") << "windows" << QByteArray() << "fusion";
+#endif
+    }
+
+    void theWindowsDrawInTheSystemsStyle() {
+        QFETCH(QString, picked);
+        QFETCH(QByteArray, override);
+        QFETCH(QString, drawn);
+        const QString before = systemStyle();
+        const QByteArray overrideBefore = qgetenv("QT_STYLE_OVERRIDE");
+        QApplication::setStyle(QStyleFactory::create(picked));
+        qputenv("QT_STYLE_OVERRIDE", override);
+        applyProgramStyle();
+        QCOMPARE(systemStyle(), drawn);
+        QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize), 17);
+        const std::unique_ptr<QStyle> plain(QStyleFactory::create(drawn));
+        QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                 plain->pixelMetric(QStyle::PM_ScrollBarExtent));
+        QCOMPARE(Rozklad->style(), QApplication::style());
+        qputenv("QT_STYLE_OVERRIDE", overrideBefore);
+        QApplication::setStyle(QStyleFactory::create(before));
+        applyProgramStyle();
     }
 
     void factorizesOnEnter_data() {
