@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arith/factorization.h"
+#include "arith/prime_runs.h"
 #include "fuzz_targets.h"
 #include "reference.h"
 #include "text/error.h"
@@ -123,6 +124,8 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
             return 0;  // a line holds no line end
         }
     }
+    // Blocks are read in parts of three lines, so runs and failing lines meet the cuts between.
+    const ReadingSplitFor split({3, std::size_t{1} << 30});
     // Over the primes, the list is the primes read once and then edited, as a person edits a
     // database: the untouched lines keep what was found out about them.
     LineList database;

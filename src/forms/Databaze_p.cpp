@@ -200,7 +200,7 @@ void TDatabaze::Otevtvytvoenou1Click() {
     if (!chosen) {
         return;
     }
-    openFile(chosen->toStdString());
+    openFile(systemPath(*chosen));
 }
 
 void TDatabaze::openFile(const std::string& path) {
@@ -222,12 +222,15 @@ void TDatabaze::openAtStart(const std::string& path) {
 }
 
 void TDatabaze::Uloitjako1Click() {
+    // The pattern names no wildcard suffix: a system dialog given "*.prv" adds ".prv" to a typed
+    // name itself, and the name written is the chosen one followed by ".prv", whatever it ends
+    // with ("abc" gives abc.prv, "abc.prv" abc.prv.prv).
     std::optional<QString> chosen =
-        platform().chooseFileToSave(this, filterName(), QStringLiteral("*.prv"));
+        platform().chooseFileToSave(this, filterName(), QStringLiteral(".prv"));
     if (!chosen) {
         return;
     }
-    const std::string path = savingName(chosen->toStdString());
+    const std::string path = savingName(systemPath(*chosen));
     saveLines(PrvocislaMemo, path);
     Cesta = path;
     Zmeneno = 0;
@@ -242,7 +245,7 @@ void TDatabaze::Nov1Click() {
     enableBoundInput();
     PrvocislaMemo.clear();
     PrvocislaView->listChanged();  // clearing raises no change event, but the view shows it
-    PocatekLbl->setText(tr("Od 0 do..."));
+    setFittedText(PocatekLbl, tr("Od 0 do..."));
     Zmeneno = 1;
     builder_.Kandidat = 2;
     ZmenaMema();
@@ -264,7 +267,7 @@ void TDatabaze::Rozit1Click() {
     }
     setStatusText(tr("Rozšiřování aktuální databáze..."));
     enableBoundInput();
-    PocatekLbl->setText(tr("Od %1 do...").arg(builder_.Kandidat));
+    setFittedText(PocatekLbl, tr("Od %1 do...").arg(builder_.Kandidat));
     Zmeneno = 1;
     CisloEdit->setFocus();
 }
@@ -393,7 +396,7 @@ void TDatabaze::handOver() {
         return;
     }
     recordDatabasePath(Rozklad->SaveMemo, Cesta);
-    Rozklad->StavStb->setText(qtText(Cesta));
+    Rozklad->StavStb->setText(shownPath(Cesta));
     loadLines(Rozklad->PrvocislaMemo, Cesta, &PrvocislaMemo);
     Rozklad->StavSpusteni = 0;
 }

@@ -13,7 +13,9 @@
 #include "forms/Databaze_p.h"
 #include "forms/UAbout.h"
 #include "forms/UTest.h"
+#include "forms/colours.h"
 #include "forms/numeric_entry.h"
+#include "forms/style.h"
 #include "platform/guard.h"
 #include "platform/identity.h"
 #include "platform/platform.h"
@@ -73,6 +75,9 @@ TRozklad::TRozklad()
     buildMenu();
     setFixedSize(kClientSize.width(), kClientSize.height() + MenuMmn->sizeHint().height());
     placement_.placeAtDefault();
+    // The database's lines are read while the person types, so the first factorization finds them
+    // read; every change of the list begins the reading again.
+    PrvocislaMemo.setOnChange([this] { reading_.start(PrvocislaMemo); });
 
     runGuarded([this] { FormCreate(); });
 }
@@ -96,13 +101,16 @@ void TRozklad::buildControls(QWidget* client) {
     RozkladEdit = place(new QLineEdit(client), 176, 40, 233, 19, tr("Výsledný rozklad"));
     RozkladEdit->setReadOnly(true);
     RozkladEdit->setFrame(false);
-    RozkladEdit->setStyleSheet(QStringLiteral(
-        "QLineEdit { border: 1px solid palette(dark); background: palette(midlight); }"));
+    RozkladEdit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid palette(dark); background: %1; }")
+            .arg(readOnlyBackground(QApplication::palette()).name()));
     RozkladEdit->setToolTip(tr("Zde se vypisují výsledná prvočísla"));
     setHelpContext(RozkladEdit, 13);
 
     StavLbl = place(new QLabel(client), 176, 64, 241, 13, tr("Varování"));
-    StavLbl->setStyleSheet(QStringLiteral("color: red;"));
+    QPalette warning = StavLbl->palette();
+    warning.setColor(QPalette::WindowText, warningColour(QApplication::palette()));
+    StavLbl->setPalette(warning);
 
     StavStb = place(new StatusBar(client), 0, 76, 417, 19, tr("Databáze prvočísel"));
     StavStb->setText(tr("Databáze nenačtena!"));
@@ -159,7 +167,7 @@ void TRozklad::FormCreate() {
     CestaDatabaze = SaveMemo.databasePath();
     if (fileExists(CestaDatabaze)) {
         loadLines(PrvocislaMemo, CestaDatabaze);
-        StavStb->setText(qtText(CestaDatabaze));
+        StavStb->setText(shownPath(CestaDatabaze));
     } else {
         StavSpusteni = 2;
         platform().playSound(QStringLiteral("SystemAsterisk"));
@@ -218,11 +226,13 @@ void TRozklad::Oprogramu1Click() {
 void TRozklad::RozlozitBtnClick() {
     RozkladEdit->clear();
     StavLbl->clear();
+    reading_.wait();
     factorization.run(KRozlozeniEdit->text().toStdString(), PrvocislaMemo, [](std::int32_t factor) {
         Test->Cislo = factor;
         return Test->Otestuj();
     });
     RozkladEdit->setText(qtText(factorization.result));
+    RozkladEdit->setCursorPosition(0);  // a long result is read from its start
     StavLbl->setText(notPrimeWarning(factorization.notPrime));
     platform().playSound(QStringLiteral("Start"));
     RozlozitBtn->setFocus();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arith/factorization.h"
+#include "arith/prime_runs.h"
 #include "files/settings.h"
 #include "forms/form.h"
 #include "forms/widgets.h"
@@ -81,6 +82,7 @@ private:
 
     WindowPlacement placement_;
     bool closed_ = false;
+    ListReading reading_;  // of PrvocislaMemo, for the factorization
 };
 
 extern TRozklad* Rozklad;

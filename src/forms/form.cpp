@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 #include "platform/centring.h"
 #include "platform/guard.h"
@@ -70,6 +75,36 @@ private:
     }
 };
 
+// F10 reaches the menus by the desktop's rule: on Windows it selects the bar's first title, as Alt
+// alone does; elsewhere it opens the first menu at its first item, as GTK and KDE programs do.
+void reachMenus(QMenuBar* bar) {
+    if (bar->actions().isEmpty() || QApplication::activePopupWidget() != nullptr) {
+        return;
+    }
+#ifdef Q_OS_WIN
+    // Alt pressed and let go alone, as the keyboard gives it to the focused control.
+    QWidget* focus = bar->window()->focusWidget();
+    QWidget* target = focus != nullptr ? focus : bar->window();
+    for (auto [type, modifiers] : {std::pair{QEvent::ShortcutOverride, Qt::AltModifier},
+                                   std::pair{QEvent::KeyPress, Qt::AltModifier},
+                                   std::pair{QEvent::KeyRelease, Qt::NoModifier}}) {
+        QKeyEvent alt(type, Qt::Key_Alt, modifiers);
+        QCoreApplication::sendEvent(target, &alt);
+    }
+#else
+    QAction* first = bar->actions().constFirst();
+    bar->setActiveAction(first);
+    if (QMenu* menu = first->menu()) {
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator() && item->isEnabled() && item->isVisible()) {
+                menu->setActiveAction(item);
+                break;
+            }
+        }
+    }
+#endif
+}
+
 }  // namespace
 
 QFont dialogFont() {
@@ -128,6 +163,14 @@ QString qtText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString shownPath(std::string_view path) {
+    return QDir::toNativeSeparators(qtText(path));
+}
+
+std::string systemPath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
 QIcon picture(const QString& name) {
     return QIcon(QStringLiteral(":/pictures/") + name);
 }
@@ -170,6 +213,8 @@ HelpMenu finishMenuBar(QMenuBar* bar) {
     items.about = addMenuItem(items.menu, Form::tr("O programu"), QKeySequence(Qt::Key_F2),
                               QStringLiteral("menu-oprogramu.png"),
                               Form::tr("Zobrazit základní informace o programu"));
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar, [bar] { reachMenus(bar); });
+    f10->setContext(Qt::WindowShortcut);
     // The filter watches the menus made by now: every menu of the bar.
     auto* filter = new MenuHelpFilter(bar);
     bar->installEventFilter(filter);
@@ -180,14 +225,17 @@ HelpMenu finishMenuBar(QMenuBar* bar) {
 }
 
 // Where the windowing system places every window itself, the program moves none.
+// A stored edge places the window; centring, where it comes at the first showing, wins over it.
 void WindowPlacement::setLeft(std::int32_t left) {
     if (platform().windowPositionsKnown()) {
+        forgetCentring(window_);
         window_->move(left, window_->y());
     }
 }
 
 void WindowPlacement::setTop(std::int32_t top) {
     if (platform().windowPositionsKnown()) {
+        forgetCentring(window_);
         window_->move(window_->x(), top);
     }
 }
@@ -223,8 +271,11 @@ Form::Form(QWidget* owner, const QString& caption, QSize clientSize, const QStri
 }
 
 void Form::attachMenuBar(QMenuBar* bar) {
-    const int height = bar->sizeHint().height();
+    // Measured in the window, with its font and as the style polishes it: a style whose menu bar
+    // is taller than its bare size hint (windows11) would otherwise fold the menus away.
     bar->setParent(this);
+    bar->ensurePolished();
+    const int height = std::max(bar->sizeHint().height(), bar->heightForWidth(client_->width()));
     bar->setGeometry(0, 0, client_->width(), height);
     client_->move(0, height);
     setFixedSize(client_->width(), client_->height() + height);

@@ -317,6 +317,7 @@ std::vector<LineList::NotedPiece> LineList::notedPieces() const {
         n.lines = piece.lines;
         n.blockLines = block.starts.size();
         n.line = text_.lineBefore[p];
+        n.block = &block;
         noted.push_back(std::move(n));
     }
     return noted;

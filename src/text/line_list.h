@@ -165,6 +165,7 @@ public:
         std::size_t lines = 0;
         std::size_t blockLines = 0;
         std::size_t line = 0;
+        const void* block = nullptr;  // the same for pieces of one block
     };
     std::vector<NotedPiece> notedPieces() const;
     // The text of line `line` of piece p's block, for every line the block holds.

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <random>
 
+#include "arith/prime_runs.h"
 #include "primes.h"
 #include "reference.h"
 #include "text/error.h"
@@ -213,8 +214,13 @@ LineList inPieces(const LineList& shared, int i, const char* text) {
 }
 
 // The fast paths against the walk over every line, over the plain consecutive primes and lists
-// edited by hand, among them lists where stopping early or at the square root would differ.
-TEST(FastFactorization, GivesWhatTheFullWalkGives) {
+// edited by hand, among them lists where stopping early or at the square root would differ; the
+// lists read whole on one thread, and read in parts of a few lines on several threads, so that
+// runs, other lines and failing lines meet every cut between parts.
+class FastFactorizationSplit : public testing::TestWithParam<ReadingSplit> {};
+
+TEST_P(FastFactorizationSplit, GivesWhatTheFullWalkGives) {
+    const ReadingSplitFor split(GetParam());
     const LineList large = primeList(100000);
     const std::vector<std::pair<const char*, LineList>> lists = {
         {"primes to 100", primeList(100)},
@@ -257,6 +263,11 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
         ASSERT_EQ(fast.run(entry, large), walk.run(entry, large)) << "primes to 100000, " << entry;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadWholeOrInParts, FastFactorizationSplit,
+                         testing::Values(ReadingSplit{std::size_t{1} << 18, std::size_t{1} << 20},
+                                         ReadingSplit{1, 3}, ReadingSplit{7, 40},
+                                         ReadingSplit{64, 64}, ReadingSplit{65, 1000}));
 
 // A list read once and then edited, extended or pasted into, as a person does it: its untouched
 // lines lie in the pieces read before, the new ones in pieces of their own.
@@ -316,6 +327,44 @@ TEST(FastFactorization, GivesWhatTheFullWalkGivesAfterEdits) {
             ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << name << ", entry " << entry;
         }
     }
+}
+
+// The window's reading: begun when the list changes, begun again by every later change while it
+// runs, ended by its owner's end; the factorization after it gives what the walk gives, a failing
+// line far down the list included, and the list it read is noted whole.
+TEST(ListReading, LeavesTheListReadForTheFactorization) {
+    const ReadingSplitFor split({997, 4000});
+    const LineList primes = primeList(3000000);
+    const int last = primes.count() - 1;
+    LineList list = primes;
+    ListReading reading;
+    reading.start(list);
+    list.replace(last - 3, "x");
+    reading.start(list);
+    list.replace(last - 3, std::string(primes.line(last - 3)));
+    list.replace(1, "3");  // the first cut is 997 lines on
+    reading.start(list);
+    list.replace(1, "3");
+    reading.start(list);
+    reading.wait();
+    const std::vector<std::string> entries = entriesToTry(50, 100);
+    FactorSide<Factorization> fast;
+    FactorSide<reference::FullWalkFactorization> walk;
+    for (const std::string& entry : entries) {
+        ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << entry;
+    }
+    list.replace(last, "0");
+    reading.start(list);
+    reading.wait();
+    EXPECT_EQ(fast.run("12", list).end, "Division by zero");
+    {
+        ListReading ended;  // ends while it reads: cancelled, the list left unread
+        ended.start(primeList(3000001));
+    }
+    LineList fresh = primeList(3000000);
+    reading.start(fresh);
+    reading.wait();
+    EXPECT_TRUE(notedAsConsecutivePrimes(fresh, 2999999));
 }
 
 TEST(FastFactorization, ReadsTheListAgainAfterItChanges) {

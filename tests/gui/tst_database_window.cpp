@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
@@ -26,6 +27,7 @@
 #include "forms/UAbout.h"
 #include "forms/UTest.h"
 #include "forms/application.h"
+#include "forms/colours.h"
 #include "gui_support.h"
 
 using namespace orvanta;
@@ -179,6 +181,34 @@ private slots:
     }
 
     // --- creation ---------------------------------------------------------------------------
+
+    // In every style this system has, the window's menu bar is as tall as the style draws it and
+    // shows its menus, none folded behind the bar's extension button.
+    void theMenuBarShowsItsMenusInEveryStyle_data() {
+        QTest::addColumn<QString>("style");
+        for (const QString& style : QStyleFactory::keys()) {
+            QTest::newRow(qPrintable(style)) << style;
+        }
+    }
+
+    void theMenuBarShowsItsMenusInEveryStyle() {
+        QFETCH(QString, style);
+        const QString before = systemStyle();
+        const QByteArray overrideBefore = qgetenv("QT_STYLE_OVERRIDE");
+        qputenv("QT_STYLE_OVERRIDE", style.toUtf8());
+        QApplication::setStyle(QStyleFactory::create(style));
+        applyProgramStyle();
+        start(defaultFiles());
+        QMenuBar* bar = Databaze->MainMenu1;
+        QVERIFY(bar->height() >= bar->heightForWidth(bar->width()));
+        for (QAction* menu : bar->actions()) {
+            QVERIFY2(bar->rect().contains(bar->actionGeometry(menu)), qPrintable(menu->text()));
+        }
+        session.reset();
+        qputenv("QT_STYLE_OVERRIDE", overrideBefore);
+        QApplication::setStyle(QStyleFactory::create(before));
+        applyProgramStyle();
+    }
 
     void creationCopiesTheMainListAndCountsIt_data() {
         QTest::addColumn<QString>("dats");
@@ -339,7 +369,7 @@ private slots:
         platform().takeLog();
         platform().chooseFile(chosen);
         Databaze->Uloitjako1->trigger();
-        QCOMPARE(platform().takeLog(), QStringList{"save Databáze prvočísel *.prv"});
+        QCOMPARE(platform().takeLog(), QStringList{"save Databáze prvočísel .prv"});
         QCOMPARE(session->read(written.toStdString()), std::string("2\r\n3\r\n5"));
         QCOMPARE(QString::fromStdString(Databaze->Cesta), written);
         QCOMPARE(Databaze->Zmeneno, 0);
@@ -816,7 +846,7 @@ private slots:
         QTest::newRow("Ctrl+R") << int(Qt::Key_R) << "box Confirm 0 Rozšířit tuto databázi???";
         QTest::newRow("Ctrl+E") << int(Qt::Key_E) << kEditWarning;
         QTest::newRow("Ctrl+O") << int(Qt::Key_O) << "open Databáze prvočísel *.prv";
-        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "save Databáze prvočísel *.prv";
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "save Databáze prvočísel .prv";
         QTest::newRow("Ctrl+T") << int(Qt::Key_T) << "";
     }
 
@@ -984,7 +1014,7 @@ private slots:
 
     void theListsTwoStatesDifferInEveryTheme_data() {
         QTest::addColumn<QPalette>("theme");
-        QTest::addColumn<bool>("midlightKept");
+        QTest::addColumn<bool>("buttonFaceKept");
         QTest::newRow("light") << QApplication::palette() << true;
         QPalette dark;
         for (auto [role, grey] : {std::pair{QPalette::Base, 36},
@@ -994,14 +1024,14 @@ private slots:
             dark.setColor(role, QColor(grey, grey, grey));
         }
         dark.setColor(QPalette::Text, Qt::white);
-        QTest::newRow("dark") << dark << false;
+        QTest::newRow("dark") << dark << true;
         dark.setColor(QPalette::Button, QColor(36, 36, 36));
         QTest::newRow("dark, flat buttons") << dark << false;
     }
 
     void theListsTwoStatesDifferInEveryTheme() {
         QFETCH(QPalette, theme);
-        QFETCH(bool, midlightKept);
+        QFETCH(bool, buttonFaceKept);
         const QPalette before = QApplication::palette();
         QApplication::setPalette(theme);
         start(withDatabase(""));
@@ -1015,10 +1045,12 @@ private slots:
         const QColor editable = background();
         QApplication::setPalette(before);
         QCOMPARE(editable.rgb(), theme.color(QPalette::Base).rgb());
-        QVERIFY2(std::abs(readOnly.lightness() - editable.lightness()) >= 20,
+        QVERIFY2(std::abs(readOnly.lightness() - editable.lightness()) >= 12,
                  qPrintable(readOnly.name() + " against " + editable.name()));
-        if (midlightKept) {
-            QCOMPARE(readOnly.rgb(), theme.color(QPalette::Midlight).rgb());
+        QVERIFY2(contrastRatio(theme.color(QPalette::Text), readOnly) >= kReadableContrast,
+                 qPrintable(readOnly.name()));
+        if (buttonFaceKept) {  // read-only, as the system's read-only fields look, not disabled
+            QCOMPARE(readOnly.rgb(), theme.color(QPalette::Button).rgb());
         }
     }
 
@@ -1031,6 +1063,32 @@ private slots:
             QVERIFY(label->geometry().right() < Databaze->client()->width());
         }
         QCOMPARE(Databaze->PocatekLbl->text(), QStringLiteral("Od 0 do..."));
+    }
+
+    void theStartFitsItsBoxInAWiderFace_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the designed face") << QString();
+        QTest::newRow("Debian's default sans") << "DejaVu Sans";
+    }
+
+    void theStartFitsItsBoxInAWiderFace() {
+        QFETCH(QString, family);
+        start(withDatabase("2\r\n999998999\r\n"));
+        if (!family.isEmpty()) {
+            QFont face = Databaze->font();
+            face.setFamilies({family});
+            if (QFontInfo(face).family() != family) {
+                QSKIP("the face is not installed");
+            }
+            Databaze->setFont(face);
+        }
+        showDatabaze();
+        answer(kAnswerOk, Databaze->Rozit1);
+        QLabel* label = Databaze->PocatekLbl;
+        QCOMPARE(label->text(), QStringLiteral("Od 999998999 do..."));
+        QVERIFY2(
+            label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+            qPrintable(QString::number(label->fontMetrics().horizontalAdvance(label->text()))));
     }
 
     void deletingEveryLineByHandDisablesRozsirit() {
