@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,12 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
     writeRaw(path, file);
 
     // Start-up reads the file; a hand-over writes the path with the lines read then.
-    LineList settings;
-    require(readSettings(settings, path));
+    std::optional<Settings> read = readSettingsFile(path);
+    require(read.has_value());
+    Settings settings = *read;
     std::string model = crlfText(file);
-    require(settings.text() == model);
+    require(settings.lines().text() == model);
+    require(settings.databasePath() == lineOf(model, 0));
     recordDatabasePath(settings, database, path);
     modelReplace(model, 0, database);
     require(readRaw(path) == model);
@@ -132,12 +135,12 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
         filled = filled && !before[static_cast<std::size_t>(i)].empty();
     }
     if (!reset && filled) {
-        LineList next(written);
-        for (PositionLines lines :
-             {PositionLines::Main, PositionLines::Databaze, PositionLines::Test}) {
+        const Settings next{LineList(written)};
+        for (StoredWindow stored :
+             {StoredWindow::Main, StoredWindow::Databaze, StoredWindow::Test}) {
             Window window;
-            applyStoredPosition(next, lines, window);
-            const auto first = static_cast<std::size_t>(lines) - 1;
+            next.applyPosition(stored, window);
+            const auto first = 2 * static_cast<std::size_t>(stored);
             require(!window.centred && window.left == edges[first] &&
                     window.top == edges[first + 1]);
         }

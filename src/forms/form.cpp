@@ -205,14 +205,14 @@ QAction* addSeparator(QMenu* menu) {
 
 HelpMenu finishMenuBar(QMenuBar* bar) {
     HelpMenu items{};
-    items.menu = addMenu(bar, QStringLiteral("Nápověda"));
-    items.help = addMenuItem(items.menu, QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1),
-                             QStringLiteral("menu-napoveda.png"),
-                             QStringLiteral("Otevřít nápovědu k programu"));
+    items.menu = addMenu(bar, Form::tr("Nápověda"));
+    items.help =
+        addMenuItem(items.menu, Form::tr("Nápověda"), QKeySequence(Qt::Key_F1),
+                    QStringLiteral("menu-napoveda.png"), Form::tr("Otevřít nápovědu k programu"));
     items.separator = addSeparator(items.menu);
-    items.about = addMenuItem(items.menu, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
+    items.about = addMenuItem(items.menu, Form::tr("O programu"), QKeySequence(Qt::Key_F2),
                               QStringLiteral("menu-oprogramu.png"),
-                              QStringLiteral("Zobrazit základní informace o programu"));
+                              Form::tr("Zobrazit základní informace o programu"));
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar, [bar] { reachMenus(bar); });
     f10->setContext(Qt::WindowShortcut);
     // The filter watches the menus made by now: every menu of the bar.

@@ -597,6 +597,19 @@ private slots:
         QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n11\r\n"));
     }
 
+    // A list whose last line is below 2 leaves nothing to extend from: the build only waits.
+    void anExtensionFromBelowTwoOnlyWaits() {
+        start(withDatabase("2\r\n3\r\n1\r\n"));
+        showDatabaze();
+        answer(kAnswerOk, Databaze->Rozit1);
+        platform().takeLog();
+        typeBound(QStringLiteral("20"));
+        QCOMPARE(platform().takeLog(), QStringList{"sound Start"});
+        QCOMPARE(Databaze->StavStb->text(), QStringLiteral("Čekejte..."));
+        QVERIFY(!Databaze->VypisBtn->isEnabled());
+        QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n1\r\n"));
+    }
+
     void theButtonBuildsLikeEnter() {
         answer(kAnswerOk, Databaze->Nov1);
         Databaze->CisloEdit->setText(QStringLiteral("10"));
@@ -689,7 +702,7 @@ private slots:
         }
         // Something the hand-over must not take for the file it writes.
         session->folder.put("Dats", "db.prv\r\n1\r\n2\r\n");
-        const LineList settingsBefore = Rozklad->SaveMemo;
+        const Settings settingsBefore = Rozklad->SaveMemo;
         const QString listBefore = listText();
         platform().takeLog();
 
@@ -704,7 +717,7 @@ private slots:
         QCOMPARE(QString::fromStdString(session->read("Dats")),
                  fileHandedOver ? dats : QStringLiteral("db.prv\r\n1\r\n2\r\n"));
         if (!fileHandedOver) {
-            QCOMPARE(text(Rozklad->SaveMemo.text()), text(settingsBefore.text()));
+            QCOMPARE(text(Rozklad->SaveMemo.lines().text()), text(settingsBefore.lines().text()));
         }
         expectResetForNextShowing();
         QCOMPARE(listText(), listBefore);  // the hide leaves the window's own list alone

@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "forms/Databaze_p.h"
 #include "forms/Main.h"
@@ -28,6 +30,24 @@ namespace {
 
 QString accessibleName(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// The primes up to `bound` as a database file's text, line `bad` (if any) written "x".
+std::string primesFile(int bound, int bad) {
+    std::vector<bool> composite(static_cast<std::size_t>(bound) + 1);
+    std::string text;
+    int line = 0;
+    for (int n = 2; n <= bound; ++n) {
+        if (composite[static_cast<std::size_t>(n)]) {
+            continue;
+        }
+        for (long long m = static_cast<long long>(n) * n; m <= bound; m += n) {
+            composite[static_cast<std::size_t>(m)] = true;
+        }
+        text += line++ == bad ? std::string("x") : std::to_string(n);
+        text += "\r\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -171,6 +191,28 @@ private slots:
         QCOMPARE(Rozklad->StavLbl->text(), QString());
         QCOMPARE(std::string(Rozklad->factorization.RozkladMemo.text()),
                  "2\r\n2\r\n2\r\n3\r\n3\r\n");
+    }
+
+    // The list is read on a thread of its own from the moment it is loaded; an Enter at once
+    // waits for the rest of that reading and gives what it would give later, a bad line far down
+    // the list included.
+    void anEnterRightAfterStartGivesWhatALaterOneGives() {
+        for (int bad : {-1, 200000}) {
+            start({{"Dats", "db.prv\r\n"}, {"db.prv", primesFile(3000000, bad)}});
+            typeEntry(QStringLiteral("999999999"));
+            platform().takeLog();
+            QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+            const QStringList first = platform().takeLog();
+            const QString result = Rozklad->RozkladEdit->text();
+            QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+            QCOMPARE(platform().takeLog(), first);
+            QCOMPARE(Rozklad->RozkladEdit->text(), result);
+            if (bad < 0) {
+                QCOMPARE(result, QStringLiteral("3*3*3*3*37*333667"));
+            } else {
+                QCOMPARE(first, QStringList{"error 'x' is not a valid integer value."});
+            }
+        }
     }
 
     void f1AsksForTheContentsWhateverHasTheFocus() {
