@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "arith/building.h"
 #include "arith/factorization.h"
@@ -275,6 +277,13 @@ const std::string& largestFile() {
     struct Saved {
         std::string path;
         bool made = false;
+        Saved(std::string file, bool madeHere) : path(std::move(file)), made(madeHere) {}
+        // Moved, the file is the new holder's to remove, and only its.
+        Saved(Saved&& other) noexcept
+            : path(std::move(other.path)), made(std::exchange(other.made, false)) {}
+        Saved(const Saved&) = delete;
+        Saved& operator=(const Saved&) = delete;
+        Saved& operator=(Saved&&) = delete;
         ~Saved() {
             if (made) {
                 std::filesystem::remove(path);

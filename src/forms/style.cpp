@@ -31,7 +31,7 @@ public:
 // windowsvista on Windows, the desktop theme's on Linux). Where nothing names one there, Qt falls
 // back to its plain "Windows" style, and Fusion is taken instead.
 QString systemStyleName() {
-    const QString picked = systemStyle();
+    QString picked = systemStyle();
 #ifndef Q_OS_WIN
     const bool asked =
         picked.compare(qEnvironmentVariable("QT_STYLE_OVERRIDE"), Qt::CaseInsensitive) == 0;

@@ -42,7 +42,7 @@ TEST(IsPrime, AgreesWithTrialDivisionAcrossEveryWayItTakes) {
     }
     std::mt19937 random(11);
     for (int k = 0; k < 20000; ++k) {
-        const std::uint32_t n = random() | 1u;
+        const auto n = static_cast<std::uint32_t>(random() | 1u);
         ASSERT_EQ(isPrime(n), primeByTrialDivision(n)) << n;
     }
     // Strong pseudoprimes to bases 2; 2 and 3; 2, 3 and 5; 2, 3, 5 and 7; and primes' squares.
