@@ -17,6 +17,11 @@ namespace orvanta::files {
 // The program's arguments in UTF-8, the encoding of every name the file layer takes.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// Makes a write past the file-size limit the system sets a process fail with its own error, as a
+// full disk does, instead of ending the program. Every FileSave calls it; so does a program that
+// writes a file by other means (its standard output).
+void failWritesPastTheSizeLimit();
+
 // What went wrong, and the system's description of why.
 struct FileFault {
     enum class Step { Open, Create, Write, TooLarge };

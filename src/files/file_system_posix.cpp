@@ -81,12 +81,16 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // Writes what the source makes as it makes it; returns how many bytes were written. Throws
-// FileFault (Write) when a write stops short.
-std::size_t writeFrom(int fd, const ByteSource& source) {
+// FileFault (Write) when a write stops short, its reason's number kept in `error`.
+std::size_t writeFrom(int fd, const ByteSource& source, int* error = nullptr) {
     std::size_t written = 0;
-    source.produce([fd, &written](std::string_view bytes) {
+    source.produce([fd, &written, error](std::string_view bytes) {
         if (!writeAll(fd, bytes)) {
-            fail(Step::Write, errno);
+            const int reason = errno;
+            if (error != nullptr) {
+                *error = reason;
+            }
+            fail(Step::Write, reason);
         }
         written += bytes.size();
     });
@@ -554,7 +558,9 @@ struct FileSave::State {
     struct stat targetInfo {};
     Descriptor temporary;  // open while the bytes go into a temporary file
     std::string temporaryName;
-    bool created = false;  // the save made the target itself, in place
+    bool staging = false;      // the temporary file only holds the bytes until they are copied in
+    bool throughLink = false;  // the path is a symbolic link; `name` is the file it leads to
+    bool created = false;      // the save made the target itself, in place
     bool createdThroughLink = false;
     bool committed = false;
 };
@@ -567,6 +573,7 @@ void dropTemporary(State& s) {
     ::unlinkat(s.at, s.temporaryName.c_str(), 0);
     s.temporary.reset();
     s.temporaryName.clear();
+    s.staging = false;
 }
 
 // A file made by an abandoned save goes again; through a link only once the link is known to
@@ -621,6 +628,22 @@ void openInPlace(State& s) {
     }
 }
 
+// Starts a temporary file beside a regular file written in place, to hold the whole new content
+// before any of it reaches the file: a save that fails or is killed while its bytes are made then
+// leaves the file as it was. Without one (a folder that takes no new file) the bytes go in as made.
+void startStaging(State& s) {
+    if (s.folder.get() < 0 || !S_ISREG(s.targetInfo.st_mode)) {
+        return;
+    }
+    const int fd = createTemporary(s.at, FileSave::temporaryPrefix(s.name), 0600, s.temporaryName);
+    if (fd < 0) {
+        s.temporaryName.clear();
+        return;
+    }
+    s.temporary.reset(fd);
+    s.staging = true;
+}
+
 // Starts a temporary file beside the target; false where none can be made or it cannot take over
 // the target's identity.
 bool startTemporary(State& s) {
@@ -639,42 +662,96 @@ bool startTemporary(State& s) {
     return true;
 }
 
+// The folder part of a path, and the name in it.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Opens the folder that holds the target by its path; false where it cannot be listed.
+bool openFolder(State& s, const std::string& folder) {
+    s.folder.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (s.folder.get() < 0) {
+        s.at = AT_FDCWD;
+        if (errno != EACCES) {
+            fail(Step::Create, errno);
+        }
+        return false;
+    }
+    s.at = s.folder.get();
+    removeLeftovers(s.at, FileSave::temporaryPrefix(s.name));
+    return true;
+}
+
+// An existing file, opened: replaced where it is a regular file with one link in a folder that
+// takes a file beside it, else written in place, staged where it can be.
+void prepareExisting(State& s, int fd) {
+    s.target.reset(fd);
+    if (::fstat(fd, &s.targetInfo) != 0) {
+        fail(Step::Create, errno);
+    }
+    if (!S_ISREG(s.targetInfo.st_mode)) {
+        return;
+    }
+    if (s.targetInfo.st_nlink != 1 || s.folder.get() < 0 || !startTemporary(s)) {
+        startStaging(s);
+    }
+}
+
+// A symbolic link: opened as the kernel follows it, with its protections, then the file it leads
+// to is saved in that file's own folder, as if it had been named, and the link stays as it was.
+// A link that leads nowhere yet gets its file made through it.
+void prepareThroughLink(State& s) {
+    const int fd = ::openat(s.at, s.name.c_str(), kWriteOpen);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            openInPlace(s);
+            return;
+        }
+        fail(Step::Create, errno);
+    }
+    s.throughLink = true;
+    struct stat held {};
+    struct stat named {};
+    char real[PATH_MAX];
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) ||
+        ::realpath(s.path.c_str(), real) == nullptr || ::lstat(real, &named) != 0 ||
+        !sameFile(held, named)) {
+        prepareExisting(s, fd);  // no name of its own can be had: written in place
+        return;
+    }
+    const auto [folder, name] = splitPath(real);
+    s.name = name;
+    if (!openFolder(s, folder)) {
+        s.name = real;
+    }
+    prepareExisting(s, fd);
+}
+
 void prepare(State& s) {
-    const std::size_t slash = s.path.find_last_of('/');
-    s.name = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
+    const auto [folder, name] = splitPath(s.path);
+    s.name = name;
     if (s.name.empty() || s.name == "." || s.name == "..") {
         s.name = s.path;
         openInPlace(s);
         return;
     }
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : s.path.substr(0, slash);
-    s.folder.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (s.folder.get() < 0) {
-        if (errno != EACCES) {
-            fail(Step::Create, errno);
-        }
+    if (!openFolder(s, folder)) {
         // A folder that cannot be listed may still hold a file the saver may write.
         s.name = s.path;
         openInPlace(s);
         return;
     }
-    s.at = s.folder.get();
-    removeLeftovers(s.at, FileSave::temporaryPrefix(s.name));
-    int fd = ::openat(s.at, s.name.c_str(), kWriteOpen | O_NOFOLLOW);
+    const int fd = ::openat(s.at, s.name.c_str(), kWriteOpen | O_NOFOLLOW);
     if (fd >= 0) {
-        s.target.reset(fd);
-        if (::fstat(fd, &s.targetInfo) != 0) {
-            fail(Step::Create, errno);
-        }
-        if (S_ISREG(s.targetInfo.st_mode) && s.targetInfo.st_nlink == 1) {
-            startTemporary(s);
-        }
+        prepareExisting(s, fd);
         return;
     }
     if (errno == ELOOP) {
-        openInPlace(s);  // a symbolic link: the kernel follows it, with its protections
+        prepareThroughLink(s);
         return;
     }
     if (errno != ENOENT) {
@@ -693,8 +770,11 @@ bool unchanged(const State& s) {
         return !present && errno == ENOENT;
     }
     struct stat held {};
+    struct stat followed {};
     return present && sameFile(now, s.targetInfo) && ::fstat(s.target.get(), &held) == 0 &&
-           held.st_nlink == 1;
+           held.st_nlink == 1 &&
+           (!s.throughLink ||
+            (::stat(s.path.c_str(), &followed) == 0 && sameFile(followed, s.targetInfo)));
 }
 
 // The bytes go into the temporary file as they are made. Returns false, having dropped it, when
@@ -751,6 +831,76 @@ void writeRegularInPlace(State& s, const struct stat& info, const ByteSource& so
     }
 }
 
+// Copies `size` bytes from the start of one file over the start of another.
+void copyOver(int from, int to, std::size_t size) {
+    off_t in = 0;
+    off_t out = 0;
+    bool kernelCopies = true;
+    std::vector<char> chunk;
+    while (static_cast<std::size_t>(out) < size) {
+        const std::size_t left = size - static_cast<std::size_t>(out);
+        ssize_t put = -1;
+        if (kernelCopies) {
+            put = ::copy_file_range(from, &in, to, &out, left, 0);
+            if (put < 0 && errno != EINTR) {
+                kernelCopies = false;  // not between these files: copied by hand
+                continue;
+            }
+        } else {
+            chunk.resize(std::size_t{1} << 20);
+            const ssize_t got = ::pread(from, chunk.data(), std::min(chunk.size(), left), in);
+            put = got > 0 ? ::pwrite(to, chunk.data(), static_cast<std::size_t>(got), out) : got;
+            if (put > 0) {
+                in += put;
+                out += put;
+            }
+        }
+        if (put == 0 || (put < 0 && errno != EINTR)) {
+            const int error = put == 0 ? EIO : errno;
+            [[maybe_unused]] const int cut = ::ftruncate(to, out);  // no old text after the new
+            fail(Step::Write, error);
+        }
+    }
+}
+
+// The whole content goes into the staging file first and is copied over the target's only once
+// it is complete and known to fit. Returns false, having dropped the staging file, where the disk
+// cannot hold both at once: the caller then writes in place as the bytes come.
+bool commitStaged(State& s, const struct stat& info, const ByteSource& source) {
+    if (source.size && !fitsInPlace(s.target.get(), info, *source.size)) {
+        fail(Step::Create, ENOSPC);  // refused before the bytes are made
+    }
+    const int staged = s.temporary.get();
+    std::size_t size = 0;
+    int error = 0;
+    try {
+        size = writeFrom(staged, source, &error);
+    } catch (...) {
+        dropTemporary(s);
+        if (error == ENOSPC || error == EDQUOT) {
+            return false;
+        }
+        throw;
+    }
+    if (!fitsInPlace(s.target.get(), info, size)) {
+        dropTemporary(s);
+        return false;
+    }
+    s.committed = true;
+    try {
+        copyOver(staged, s.target.get(), size);
+    } catch (...) {
+        dropTemporary(s);
+        throw;
+    }
+    dropTemporary(s);
+    if (::ftruncate(s.target.get(), static_cast<off_t>(size)) != 0 ||
+        ::fsync(s.target.get()) != 0) {
+        fail(Step::Write, errno);
+    }
+    return true;
+}
+
 void commitInPlace(State& s, const ByteSource& source) {
     const int fd = s.target.get();
     struct stat info {};
@@ -758,6 +908,9 @@ void commitInPlace(State& s, const ByteSource& source) {
         fail(Step::Create, errno);
     }
     if (S_ISREG(info.st_mode)) {
+        if (s.staging && commitStaged(s, info, source)) {
+            return;
+        }
         if (source.size) {
             writeRegularInPlace(s, info, source, *source.size);
             return;
@@ -809,6 +962,23 @@ void restart(std::unique_ptr<State>& state) {
 
 }  // namespace
 
+// SIGXFSZ would end the program with a save half done; ignored, the write fails with EFBIG. A
+// handler the program set itself is left alone.
+void failWritesPastTheSizeLimit() {
+    static const bool ignored = [] {
+        struct sigaction before {};
+        if (::sigaction(SIGXFSZ, nullptr, &before) != 0 || before.sa_handler != SIG_DFL ||
+            (before.sa_flags & SA_SIGINFO) != 0) {
+            return false;
+        }
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        return ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+    }();
+    (void)ignored;
+}
+
 FileLock::FileLock(const std::string& path) {
     // The name first: a locker that only chased the file could be left behind for good by another
     // that replaces the file again and again. The file's lock then keeps out those who reach the
@@ -848,6 +1018,7 @@ FileLock::~FileLock() {
 }
 
 FileSave::FileSave(const std::string& path) : state_(std::make_unique<State>()) {
+    failWritesPastTheSizeLimit();
     state_->path = path;
     try {
         prepare(*state_);
@@ -862,7 +1033,7 @@ FileSave::~FileSave() {
 }
 
 bool FileSave::replaces() const {
-    return state_->temporary.get() >= 0;
+    return state_->temporary.get() >= 0 && !state_->staging;
 }
 
 void FileSave::commit(const ByteSource& source) {
