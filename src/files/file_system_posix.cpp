@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -151,14 +152,14 @@ std::string randomTail() {
 }
 
 // A temporary file is locked for as long as its save runs, so a later save takes only one whose
-// saver has died for a leftover.
+// saver has died for a leftover, and only one of the saver's own user.
 void removeIfAbandoned(int folder, const std::string& name) {
     Descriptor file(
         ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held {};
     struct stat named {};
     if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
-        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        held.st_uid != ::geteuid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
         return;
     }
     if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -167,7 +168,20 @@ void removeIfAbandoned(int folder, const std::string& name) {
     }
 }
 
-void removeLeftovers(int folder, const std::string& prefix) {
+// Whether the name is one a save gives its temporary files, whichever file it saved.
+bool isTemporaryName(std::string_view name) {
+    const std::string prefix = FileSave::temporaryPrefix({});
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    const auto isLetter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    constexpr std::size_t kLead = 9;  // ".orvanta-", then eight hexadecimal digits and a "-"
+    return name.size() == prefix.size() + kRandomTail &&
+           name.starts_with(prefix.substr(0, kLead)) &&
+           std::all_of(name.begin() + kLead, name.begin() + kLead + 8, isHex) &&
+           name[kLead + 8] == '-' && std::all_of(name.end() - kRandomTail, name.end(), isLetter);
+}
+
+// What killed saves left in the folder, of any file.
+void removeLeftovers(int folder) {
     int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) {
         return;
@@ -180,7 +194,7 @@ void removeLeftovers(int folder, const std::string& prefix) {
     std::vector<std::string> found;
     while (const dirent* entry = ::readdir(entries)) {
         std::string_view name(entry->d_name);
-        if (name.size() == prefix.size() + kRandomTail && name.starts_with(prefix)) {
+        if (isTemporaryName(name)) {
             found.emplace_back(name);
         }
     }
@@ -682,7 +696,7 @@ bool openFolder(State& s, const std::string& folder) {
         return false;
     }
     s.at = s.folder.get();
-    removeLeftovers(s.at, FileSave::temporaryPrefix(s.name));
+    removeLeftovers(s.at);
     return true;
 }
 

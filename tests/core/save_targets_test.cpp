@@ -380,13 +380,20 @@ TEST(SaveTargets, ANameOfTheLongestLengthIsSavedAndReplaced) {
               "Cannot create file \"" + folder / (longest + "x.prv") + "\". File name too long");
 }
 
-TEST(SaveTargets, LeftoversOfAnInterruptedSaveOfTheSameFileGoWithTheNextSave) {
+// What killed saves of any file in the folder left goes with the next save there; a save still
+// running, another user's and a name of another kind stay.
+TEST(SaveTargets, LeftoversOfInterruptedSavesInTheFolderGoWithTheNextSave) {
     TempFolder folder;
     folder.put("a.prv", kOld);
     const std::string prefix = files::FileSave::temporaryPrefix("a.prv");
+    const std::string other = files::FileSave::temporaryPrefix("b.prv");
     folder.put(prefix + "dead01", "torn");
     folder.put(prefix + "live01", "in use");
-    folder.put(files::FileSave::temporaryPrefix("b.prv") + "dead02", "another file's");
+    folder.put(other + "dead02", "another file's");
+    folder.put(".orvanta-notmine", "no save's");
+    const bool otherUser =
+        isRoot() &&
+        ::chown(folder.put(other + "user03", "another user's").c_str(), 1234, 1234) == 0;
     // A save still running holds its temporary file locked.
     const int live = ::open((folder / (prefix + "live01")).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
@@ -394,9 +401,11 @@ TEST(SaveTargets, LeftoversOfAnInterruptedSaveOfTheSameFileGoWithTheNextSave) {
     saveLines(LineList(kNew), folder / "a.prv");
     ::close(live);
 
-    EXPECT_EQ(namesIn(folder.path()),
-              (std::set<std::string>{"a.prv", prefix + "live01",
-                                     files::FileSave::temporaryPrefix("b.prv") + "dead02"}));
+    std::set<std::string> kept{"a.prv", prefix + "live01", ".orvanta-notmine"};
+    if (otherUser) {
+        kept.insert(other + "user03");
+    }
+    EXPECT_EQ(namesIn(folder.path()), kept);
     EXPECT_LE(prefix.size() + 6, 24u);  // short enough beside any name
 }
 
