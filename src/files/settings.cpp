@@ -1,5 +1,7 @@
 #include "files/settings.h"
 
+#include <stdexcept>
+
 #include "files/database_file.h"
 #include "files/file_system.h"
 #include "files/line_file.h"
@@ -29,8 +31,15 @@ void applyStoredPosition(const LineList& settings, PositionLines lines, Placeabl
     }
 }
 
+bool fitsOnOneLine(std::string_view path) {
+    return path.find_first_of("\r\n") == std::string_view::npos;
+}
+
 void recordDatabasePath(LineList& settings, const std::string& databasePath,
                         const std::string& path) {
+    if (!fitsOnOneLine(databasePath)) {
+        throw std::invalid_argument("a database path must be one line");
+    }
     settings.replace(0, databasePath);
     const files::FileLock otherInstancesWait(path);
     saveLines(settings, path);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "text/line_list.h"
 
@@ -33,7 +34,12 @@ bool readSettings(LineList& settings, const std::string& path = kSettingsFileNam
 // window to be centred. A line that is no number text throws, leaving the steps after it undone.
 void applyStoredPosition(const LineList& settings, PositionLines lines, Placeable& window);
 
-// Makes `databasePath` line 0 and writes the whole list to the settings file at once.
+// Whether the path can stand on line 0 of the settings file: a line end in it would split it
+// there and move every position after it.
+bool fitsOnOneLine(std::string_view path);
+
+// Makes `databasePath` line 0 and writes the whole list to the settings file at once. A path that
+// does not fit on one line is a caller's fault: it throws std::invalid_argument, writing nothing.
 void recordDatabasePath(LineList& settings, const std::string& databasePath,
                         const std::string& path = kSettingsFileName);
 

@@ -44,6 +44,15 @@ QIcon fixedIcon(const QString& name) {
     return fixed;
 }
 
+// A database's name stands alone on line 0 of "Dats", so one that holds a line end is refused
+// before it becomes the database's path, and never written there.
+void requireOneLineName(const std::string& path) {
+    if (!fitsOnOneLine(path)) {
+        throw Error("Soubor\r" + fullPath(path) +
+                    "\rmá v názvu konec řádku. Program jej nemůže použít jako databázi.");
+    }
+}
+
 }  // namespace
 
 TDatabaze::TDatabaze()
@@ -200,6 +209,7 @@ void TDatabaze::Otevtvytvoenou1Click() {
 }
 
 void TDatabaze::openFile(const std::string& path) {
+    requireOneLineName(path);
     Cesta = path;
     loadLines(PrvocislaMemo, Cesta);
     Zmeneno = 0;
@@ -224,6 +234,7 @@ void TDatabaze::Uloitjako1Click() {
         return;
     }
     const std::string path = savingName(chosen->toStdString());
+    requireOneLineName(path);
     saveLines(PrvocislaMemo, path);
     Cesta = path;
     Zmeneno = 0;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 
@@ -81,6 +82,21 @@ TEST(Settings, RecordingThePathWritesLineZeroWithThePositionsReadAtStart) {
     LineList empty;
     recordDatabasePath(empty, "a.prv");
     EXPECT_EQ(folder.read("Dats"), "a.prv");
+}
+
+// Line 0 cannot keep a path with a line end: it would push the positions down a line.
+TEST(Settings, APathWithALineEndIsNeverWritten) {
+    TempFolder folder;
+    InFolder inside(folder.path());
+    const std::string kept = "old.prv\r\n1\r\n2\r\n";
+    folder.put("Dats", kept);
+    for (const char* path : {"/a\nb.prv", "/a\rb.prv", "/a\r\n", "\n"}) {
+        EXPECT_FALSE(fitsOnOneLine(path));
+        LineList settings(kept);
+        EXPECT_THROW(recordDatabasePath(settings, path), std::invalid_argument);
+        EXPECT_EQ(folder.read("Dats"), kept);
+    }
+    EXPECT_TRUE(fitsOnOneLine("/data/a b\t.prv"));
 }
 
 struct ShutdownCase {
