@@ -1,6 +1,7 @@
 // The file system seam on POSIX systems: every system call of the file layer lives here.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -427,6 +428,7 @@ private:
         int fd;  // carries the lease; -1 once the bytes are the program's own
         void* address;
         std::size_t size;
+        std::size_t copied = 0;  // how much of the start is the program's own already
     };
 
     static inline int wake_ = -1;  // the pipe's end the handler writes to
@@ -471,35 +473,69 @@ private:
 
     void watch(int read) {
         char bytes[64];
+        bool waiting = false;  // a writer is held back until its file's bytes can be kept
         for (;;) {
-            const ssize_t got = ::read(read, bytes, sizeof bytes);
-            if (got == 0 || (got < 0 && errno != EINTR)) {
-                return;
+            pollfd woken{read, POLLIN, 0};
+            if (::poll(&woken, 1, waiting ? kRetryMilliseconds : -1) > 0) {
+                const ssize_t got = ::read(read, bytes, sizeof bytes);
+                if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+                    return;
+                }
             }
             const std::lock_guard<std::mutex> hold(mutex_);
+            waiting = false;
             for (Held& held : held_) {
                 if (held.fd >= 0 && ::fcntl(held.fd, F_GETLEASE) != F_RDLCK) {
-                    copyAside(held);
-                    closeLease(held);
+                    if (copyAside(held)) {
+                        closeLease(held);
+                    } else {
+                        waiting = true;
+                    }
                 }
             }
         }
     }
 
-    // When memory for the copy cannot be had, the mapping stays; the writer is let go anyway, as
-    // the system would after its lease-break time.
-    static void copyAside(const Held& held) {
+    // How often the bytes of a file whose writer waits are tried again.
+    static constexpr int kRetryMilliseconds = 100;
+
+    // Moves the mapping's bytes into memory of the program's own: the whole at once where there
+    // is room for a second copy, else a piece at a time (halves, down to a page), each copy put
+    // in its piece's place in one step, so no more room is needed than one piece. Readers
+    // meanwhile read the same bytes from either. Returns false, keeping the pieces done, where not
+    // even a page can be had: the writer then waits, as a cut file would fault the next read of
+    // the pages still mapped from it, until memory can be had or the system's lease-break time
+    // lets it go. (Pages of a private mapping written over in place would not do: cutting the
+    // file drops them too.)
+    static bool copyAside(Held& held) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        std::size_t piece = held.size - held.copied;
+        while (held.copied < held.size) {
+            const std::size_t length = std::min(piece, held.size - held.copied);
+            if (copyPiece(static_cast<char*>(held.address) + held.copied, length)) {
+                held.copied += length;
+            } else if (piece > page) {
+                piece = std::max(page, piece / 2 / page * page);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static bool copyPiece(char* address, std::size_t length) {
         void* copy =
-            ::mmap(nullptr, held.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (copy == MAP_FAILED) {
-            return;
+            return false;
         }
-        std::memcpy(copy, held.address, held.size);
-        ::mprotect(copy, held.size, PROT_READ);
-        if (::mremap(copy, held.size, held.size, MREMAP_MAYMOVE | MREMAP_FIXED, held.address) ==
-            MAP_FAILED) {
-            ::munmap(copy, held.size);
+        std::memcpy(copy, address, length);
+        ::mprotect(copy, length, PROT_READ);
+        if (::mremap(copy, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, address) == MAP_FAILED) {
+            ::munmap(copy, length);
+            return false;
         }
+        return true;
     }
 
     // Let go explicitly: a mapping still made from the descriptor would keep the lease alive.

@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -146,6 +147,54 @@ TEST_P(LoadedFile, OutlivesChangesToTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoadedFile, testing::Values(std::size_t{9}, std::size_t{3} << 20));
+
+#if defined(ORVANTA_MAPPED_READER)
+// A program whose memory is short (an address-space limit) cannot copy a mapped file aside when
+// another program writes to it: the writer waits until the pages are the program's own, and the
+// list never reads past the end of the cut file.
+TEST(LoadLines, AMappedFileCutWhileMemoryIsShortKeepsItsLines) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory does not keep to an address-space limit";
+#endif
+    constexpr int kLines = 600000;  // over 4 MB
+    std::string text;
+    for (int n = 1; n <= kLines; ++n) {
+        text += std::to_string(n) + "\r\n";
+    }
+    TempFolder folder;
+    const std::string file = std::filesystem::canonical(folder.put("big.prv", text)).string();
+    int toReader[2];
+    int fromReader[2];
+    ASSERT_EQ(::pipe(toReader), 0);
+    ASSERT_EQ(::pipe(fromReader), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::dup2(toReader[0], 0);
+        ::dup2(fromReader[1], 1);
+        ::execl(ORVANTA_MAPPED_READER, ORVANTA_MAPPED_READER, file.c_str(),
+                std::to_string(kLines).c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(toReader[0]);
+    ::close(fromReader[1]);
+    char said[16] = {};
+    const ssize_t got = ::read(fromReader[0], said, sizeof said - 1);
+    if (std::string_view(said, std::max<ssize_t>(got, 0)) == "mapped\n") {
+        // As `cp small.prv big.prv` does it: emptied, then written.
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "2\r\n3\r\n";
+    }
+    EXPECT_EQ(::write(toReader[1], "go\n", 3), 3);
+    ::close(toReader[1]);
+    ::close(fromReader[0]);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    if (std::string_view(said) == "read\n") {
+        GTEST_SKIP() << "no lease here: the file was read";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+}
+#endif
 
 // A file another program has open for writing cannot be held unchanged as mapped: it is read.
 TEST(LoadLines, AFileOpenForWritingIsReadAndKeepsItsText) {
