@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,59 @@ TEST(LoadLines, AMappedFileCutWhileMemoryIsShortKeepsItsLines) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+}
+#endif
+
+#if defined(__linux__)
+// A text of line feeds doubles as its line ends become pairs: one above half the capacity is
+// refused by their count, within little more memory than the file's size, mapped or read (a file
+// open for writing is read).
+TEST(LoadLines, LineFeedsBeyondTheCapacityAreRefusedWithinTheFilesSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory does not keep to an address-space limit";
+#endif
+    constexpr std::size_t kSize = LineList::kCapacity / 2 + (std::size_t{1} << 20);
+    TempFolder folder;
+    const std::string file = folder / "feeds.prv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string chunk(std::size_t{1} << 20, '\n');
+        for (std::size_t put = 0; put < kSize; put += chunk.size()) {
+            out << chunk;
+        }
+    }
+    for (const bool read : {false, true}) {
+        const pid_t loader = ::fork();
+        if (loader == 0) {
+            const int writer = read ? ::open(file.c_str(), O_WRONLY) : -1;
+            std::ifstream status("/proc/self/status");
+            unsigned long long used = 0;
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("VmSize:", 0) == 0) {
+                    used = std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+                }
+            }
+            const rlimit limit{used + kSize * 3 / 2, used + kSize * 3 / 2};
+            if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+                ::_exit(2);
+            }
+            LineList list("2\r\n");
+            try {
+                loadLines(list, file);
+            } catch (const Error& error) {
+                const bool kept = list.text() == "2\r\n";
+                ::_exit(error.message() == LineList::kCapacityMessage && kept ? 0 : 3);
+            } catch (const std::bad_alloc&) {
+                ::_exit(4);
+            }
+            ::close(writer);
+            ::_exit(5);
+        }
+        int status = 0;
+        ::waitpid(loader, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << read;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << read << " (3: another failure, 4: out of memory)";
+    }
 }
 #endif
 
