@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -159,6 +161,29 @@ TEST(Settings, AResetLeavesOnlyTheDefaultDatabase) {
     writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, true);
     EXPECT_EQ(folder.read("Dats"), "0_100000.prv\r\n");
 }
+
+#ifndef _WIN32
+// A settings file that is a link, as a program started by hand may find it: the link stays, and
+// the file it leads to is replaced whole in its own folder, never written over in place.
+TEST(Settings, ALinkedSettingsFileStaysALinkAndItsFileIsReplaced) {
+    TempFolder folder;
+    InFolder inside(folder.path());
+    std::filesystem::create_directory(folder / "kept");
+    folder.put("kept/Dats", "a.prv\r\n");
+    std::filesystem::create_symlink("kept/Dats", folder / "Dats");
+    const auto before = std::filesystem::hard_link_count(folder / "kept/Dats");
+    std::ifstream held(folder / "kept/Dats", std::ios::binary);  // the file as it was
+    LineList settings;
+    writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, false);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "Dats"));
+    EXPECT_EQ(folder.read("kept/Dats"), "a.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(held), {}), "a.prv\r\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(folder / "kept/Dats"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "kept"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+#endif
 
 TEST(Settings, NothingIsWrittenWithoutASettingsFile) {
     TempFolder folder;
