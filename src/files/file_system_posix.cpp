@@ -171,7 +171,7 @@ void removeIfAbandoned(int folder, const std::string& name) {
 
 // Whether the name is one a save gives its temporary files, whichever file it saved.
 bool isTemporaryName(std::string_view name) {
-    const std::string prefix = FileSave::temporaryPrefix({});
+    static const std::string prefix = FileSave::temporaryPrefix({});
     const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     const auto isLetter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
     constexpr std::size_t kLead = 9;  // ".orvanta-", then eight hexadecimal digits and a "-"
@@ -892,7 +892,7 @@ void copyOver(int from, int to, std::size_t size) {
         ssize_t put = -1;
         if (kernelCopies) {
             put = ::copy_file_range(from, &in, to, &out, left, 0);
-            if (put < 0 && errno != EINTR) {
+            if (put == 0 || (put < 0 && errno != EINTR)) {
                 kernelCopies = false;  // not between these files: copied by hand
                 continue;
             }
