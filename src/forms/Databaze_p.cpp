@@ -46,11 +46,23 @@ QIcon fixedIcon(const QString& name) {
 
 // A database's name stands alone on line 0 of "Dats", so one that holds a line end is refused
 // before it becomes the database's path, and never written there.
+// The box names the file on one line of its own, each line end shown as a sign.
 void requireOneLineName(const std::string& path) {
-    if (!fitsOnOneLine(path)) {
-        throw Error("Soubor\r" + fullPath(path) +
-                    "\rmá v názvu konec řádku. Program jej nemůže použít jako databázi.");
+    if (fitsOnOneLine(path)) {
+        return;
     }
+    const std::string full = fullPath(path);
+    std::string shown;
+    for (std::size_t k = 0; k < full.size(); ++k) {
+        if (full[k] != '\r' && full[k] != '\n') {
+            shown += full[k];
+            continue;
+        }
+        shown += "\u23CE";
+        k += full.compare(k, 2, "\r\n") == 0 ? 1 : 0;  // a pair is one line end
+    }
+    throw Error("Soubor\r" + shown +
+                "\rmá v názvu konec řádku. Program jej nemůže použít jako databázi.");
 }
 
 }  // namespace

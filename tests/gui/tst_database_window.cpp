@@ -367,13 +367,13 @@ private slots:
     void aNameWithALineEndIsNeverTaken_data() {
         QTest::addColumn<bool>("saving");
         QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("named");  // as the box names it
+        QTest::addColumn<QString>("named");  // as the box names it, each line end as a sign
         QTest::newRow("opened, LF") << false << "a\nb.prv"
-                                    << "a\nb.prv";
-        QTest::newRow("opened, CR") << false << "a\rb.prv"
-                                    << "a\rb.prv";
+                                    << "a\u23CEb.prv";
+        QTest::newRow("opened, CR LF and CR") << false << "a\r\n\rb.prv"
+                                              << "a\u23CE\u23CEb.prv";
         QTest::newRow("saved") << true << "a\nb"
-                               << "a\nb.prv";
+                               << "a\u23CEb.prv";
     }
 
     void aNameWithALineEndIsNeverTaken() {
@@ -387,8 +387,7 @@ private slots:
             [saving] { (saving ? Databaze->Uloitjako1 : Databaze->Otevtvytvoenou1)->trigger(); });
         const QStringList log = platform().takeLog();
         QCOMPARE(log.size(), 2);
-        QCOMPARE(log[1], "error Soubor\r" +
-                             QString::fromStdString(session->path(named.toStdString())) +
+        QCOMPARE(log[1], "error Soubor\r" + QString::fromStdString(session->path("")) + named +
                              "\rmá v názvu konec řádku. Program jej nemůže použít jako databázi.");
         QCOMPARE(Databaze->Cesta, std::string("db.prv"));
         QCOMPARE(listText(), QString::fromStdString(databaseText(100)));

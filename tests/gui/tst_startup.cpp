@@ -227,7 +227,9 @@ private slots:
                                             false);
         const std::string path = session->path(given.toStdString());
         if (!opened) {
-            boxes.last() = boxes.last().arg(QString::fromStdString(path));
+            // A line end in the name is shown as a sign.
+            boxes.last() =
+                boxes.last().arg(QString::fromStdString(path).replace('\n', QChar(0x23CE)));
         }
         for (qsizetype box = boxes.filter(QStringLiteral("box ")).size(); box > 0; --box) {
             platform().answerBox(kAnswerOk);
