@@ -72,10 +72,11 @@ bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts);
 // - any other regular file (one with several hard links, one in a folder that takes no new file,
 //   one whose identity the saver cannot give a new file) is written in place, so every name of it
 //   sees the new text: the whole text first goes into a temporary file beside it (where the folder
-//   takes one and the disk holds both), which is then copied over the file's start and the file cut
-//   to its length. A failure or a kill while the text is made leaves the old content; only a kill
-//   during that copy (or, without the temporary file, during the writing) leaves the new text's
-//   start before the old text's rest;
+//   takes one and the disk holds both), which a child process then copies over the file's start,
+//   cutting the file to its length, so that a kill of the saver alone cannot stop the copy. A
+//   failure or a kill while the text is made leaves the old content; only a kill of the child too
+//   during the copy (a whole process group ended at once), or, without the temporary file or a
+//   child, a kill during the writing, leaves the new text's start before the old text's rest;
 // - a pipe or a device is opened without waiting and takes the bytes as they are made.
 // Where a file written in place cannot take the whole text, as far as the file system tells, the
 // save is refused before the old content is touched.

@@ -2,11 +2,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -881,12 +884,14 @@ void writeRegularInPlace(State& s, const struct stat& info, const ByteSource& so
     }
 }
 
-// Copies `size` bytes from the start of one file over the start of another.
-void copyOver(int from, int to, std::size_t size) {
+// Copies `size` bytes from the start of one file over the start of another through `chunk`,
+// cuts the other to that length and flushes it, then removes the first's name; 0, or the reason
+// it stopped. Only system calls: it also runs in a child process.
+int copyOver(int from, int to, std::size_t size, std::span<char> chunk, int folder,
+             const char* name) {
     off_t in = 0;
     off_t out = 0;
     bool kernelCopies = true;
-    std::vector<char> chunk;
     while (static_cast<std::size_t>(out) < size) {
         const std::size_t left = size - static_cast<std::size_t>(out);
         ssize_t put = -1;
@@ -897,7 +902,6 @@ void copyOver(int from, int to, std::size_t size) {
                 continue;
             }
         } else {
-            chunk.resize(std::size_t{1} << 20);
             const ssize_t got = ::pread(from, chunk.data(), std::min(chunk.size(), left), in);
             put = got > 0 ? ::pwrite(to, chunk.data(), static_cast<std::size_t>(got), out) : got;
             if (put > 0) {
@@ -908,9 +912,45 @@ void copyOver(int from, int to, std::size_t size) {
         if (put == 0 || (put < 0 && errno != EINTR)) {
             const int error = put == 0 ? EIO : errno;
             [[maybe_unused]] const int cut = ::ftruncate(to, out);  // no old text after the new
-            fail(Step::Write, error);
+            return error;
         }
     }
+    if (::ftruncate(to, static_cast<off_t>(size)) != 0 || ::fsync(to) != 0) {
+        return errno;
+    }
+    ::unlinkat(folder, name, 0);
+    return 0;
+}
+
+// The copy over a file written in place runs in a child process of its own, its signals held,
+// so that a kill of the saver alone (kill -9, the out-of-memory killer) cannot stop it half-way;
+// the saver waits for it. The child inherits the staging file's lock, which a later save takes as
+// the sign of a save still running. Where no child can be made, the copy runs here.
+int copyOverInChild(int from, int to, std::size_t size, int folder, const char* name) {
+    std::vector<char> chunk(std::size_t{1} << 20);  // made before: the child makes no allocation
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, nullptr);
+        ::_exit(copyOver(from, to, size, chunk, folder, name));
+    }
+    if (child < 0) {
+        return copyOver(from, to, size, chunk, folder, name);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (ended < 0) {
+        // Reaped by another hand: the copy is known to be done only by its result.
+        struct stat info {};
+        return ::fstat(to, &info) == 0 && static_cast<std::size_t>(info.st_size) == size &&
+                       ::faccessat(folder, name, F_OK, AT_SYMLINK_NOFOLLOW) != 0
+                   ? 0
+                   : EIO;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
 }
 
 // The whole content goes into the staging file first and is copied over the target's only once
@@ -937,17 +977,14 @@ bool commitStaged(State& s, const struct stat& info, const ByteSource& source) {
         return false;
     }
     s.committed = true;
-    try {
-        copyOver(staged, s.target.get(), size);
-    } catch (...) {
+    error = copyOverInChild(staged, s.target.get(), size, s.at, s.temporaryName.c_str());
+    if (error != 0) {
         dropTemporary(s);
-        throw;
+        fail(Step::Write, error);
     }
-    dropTemporary(s);
-    if (::ftruncate(s.target.get(), static_cast<off_t>(size)) != 0 ||
-        ::fsync(s.target.get()) != 0) {
-        fail(Step::Write, errno);
-    }
+    s.temporary.reset();  // its name went with the copy
+    s.temporaryName.clear();
+    s.staging = false;
     return true;
 }
 

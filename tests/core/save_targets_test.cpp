@@ -478,24 +478,23 @@ TEST(SaveTargets, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
 // save to and the name that shows the file's content.
 struct KillTarget {
     const char* kind;
-    bool wholeAtAnyMoment;  // else only while the bytes are made: the copy into it can be torn
     std::function<std::pair<std::string, std::string>(const TempFolder&, const std::string&)> make;
 };
 
 const KillTarget kKillTargets[] = {
-    {"a plain file", true,
+    {"a plain file",
      [](const TempFolder& folder, const std::string& old) {
          const std::string file = folder.put("a.prv", old);
          return std::pair(file, file);
      }},
-    {"a symbolic link", true,
+    {"a symbolic link",
      [](const TempFolder& folder, const std::string& old) {
          fs::create_directory(folder / "real");
          const std::string file = folder.put("real/a.prv", old);
          fs::create_symlink("real/a.prv", folder / "a.prv");
          return std::pair(folder / "a.prv", file);
      }},
-    {"a hard link", false,
+    {"a hard link",
      [](const TempFolder& folder, const std::string& old) {
          const std::string file = folder.put("a.prv", old);
          fs::create_hard_link(file, folder / "b.prv");
@@ -503,24 +502,38 @@ const KillTarget kKillTargets[] = {
      }},
 };
 
-// The text in `pieces` runs, its size known beforehand as a list's is, the saver killed at the
-// run `killAt` (none where negative).
-files::ByteSource piecesOf(const std::string& text, int pieces, int killAt) {
-    return {[&text, pieces, killAt](const files::ByteSink& put) {
-                const std::size_t step = text.size() / pieces + 1;
-                for (int k = 0; k < pieces; ++k) {
-                    if (k == killAt) {
-                        ::raise(SIGKILL);
-                    }
-                    put(std::string_view(text).substr(std::min(text.size(), k * step), step));
+// Waits while a save's temporary file in the folder is still locked: the copy of a killed saver
+// may still be on its way.
+void waitForSavesUnder(const fs::path& folder) {
+    for (int round = 0; round < 5000; ++round) {
+        bool running = false;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK);
+            running = running || (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0);
+            ::close(fd);
+        }
+        if (!running) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The text in 64 runs, its size known beforehand as a list's is, made as slowly as a build
+// makes a database, so that a kill often comes while it is made.
+files::ByteSource slowly(const std::string& text) {
+    return {[&text](const files::ByteSink& put) {
+                const std::size_t step = text.size() / 64 + 1;
+                for (std::size_t at = 0; at < text.size(); at += step) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    put(std::string_view(text).substr(at, step));
                 }
             },
             text.size()};
 }
 
-// Every kind of target is killed 40 times at random moments of saves of two texts in turn, or,
-// where only the making of the bytes is covered, at a random run of it; each time it holds the
-// one text or the other, and the next save leaves nothing beside.
+// Every kind of target is killed 40 times at random moments of saves of two texts in turn; each
+// time it holds the one text or the other, and the next save leaves nothing beside.
 TEST(SaveTargets, AKillLeavesTheOldOrTheNewTextAndTheNextSaveClearsUp) {
     std::string a;
     std::string b;
@@ -535,19 +548,17 @@ TEST(SaveTargets, AKillLeavesTheOldOrTheNewTextAndTheNextSaveClearsUp) {
         const std::set<std::string> names = namesIn(folder.path());
         int torn = 0;
         for (int kill = 0; kill < 40; ++kill) {
-            const int killAt = kind.wholeAtAnyMoment ? -1 : static_cast<int>(random() % 64);
             const pid_t saver = ::fork();
             if (saver == 0) {
                 for (;;) {
-                    LineFileSave(target).save(piecesOf(b, 64, killAt));
-                    LineFileSave(target).save(piecesOf(a, 64, -1));
+                    LineFileSave(target).save(slowly(b));
+                    LineFileSave(target).save(slowly(a));
                 }
             }
-            if (kind.wholeAtAnyMoment) {
-                std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
-                ::kill(saver, SIGKILL);
-            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+            ::kill(saver, SIGKILL);
             ::waitpid(saver, nullptr, 0);
+            waitForSavesUnder(folder.path());
             const std::string now = readFile(shown);
             torn += now != a && now != b;
         }
