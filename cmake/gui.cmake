@@ -10,6 +10,15 @@ endif()
 
 set(ORVANTA_WEB_ADDRESS "orvanta.example.org" CACHE STRING "The author's web address, without a scheme")
 set(ORVANTA_MAIL_ADDRESS "orvanta@example.org" CACHE STRING "The author's e-mail address")
+# Addresses in the domains reserved for examples lead nowhere.
+set(example_domains "(^|[.@])(example\\.(com|net|org)|[^.]+\\.(example|invalid|test))$")
+foreach(kind WEB MAIL)
+    if(ORVANTA_${kind}_ADDRESS MATCHES "${example_domains}")
+        set(ORVANTA_${kind}_ADDRESS_IS_EXAMPLE ON)
+    else()
+        set(ORVANTA_${kind}_ADDRESS_IS_EXAMPLE OFF)
+    endif()
+endforeach()
 set(ORVANTA_HELP_FILE "${CMAKE_INSTALL_FULL_DATADIR}/orvanta/HELP.HLP")
 # The help viewer is the program's own helper, not a command of the user's.
 set(ORVANTA_HELP_PROGRAM_DIR "${CMAKE_INSTALL_LIBEXECDIR}/orvanta")
@@ -44,6 +53,7 @@ add_library(orvanta_forms STATIC
     src/forms/numeric_entry.cpp
     src/forms/form.cpp
     src/forms/style.cpp
+    src/forms/colours.cpp
     src/forms/line_list_edit.cpp
     src/forms/line_list_accessible.cpp
     src/forms/Main.cpp
@@ -84,6 +94,9 @@ endif()
 add_executable(orvanta-help src/app/help_main.cpp)
 target_link_libraries(orvanta-help PRIVATE orvanta_help_window orvanta_warnings)
 set_target_properties(orvanta orvanta-help PROPERTIES ORVANTA_USES_QT ON)
+foreach(program orvanta orvanta-help)
+    target_compile_definitions(${program} PRIVATE ORVANTA_VERSION="${PROJECT_VERSION}")
+endforeach()
 
 # Installed as a Linux desktop program; Windows installs its own way (cmake/windows.cmake).
 if(NOT WIN32)
@@ -104,6 +117,25 @@ if(NOT WIN32)
     # Prime databases (*.prv) open in the program from the file manager.
     install(FILES assets/package/org.orvanta.Orvanta.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
             RENAME org.orvanta.Orvanta.xml)
+    # The web and mail addresses are published only once they are real: a reserved example domain
+    # (RFC 2606), the default, stays in the About window's text alone.
+    set(ORVANTA_METAINFO_HOMEPAGE "")
+    set(ORVANTA_METAINFO_SCREENSHOTS "")
+    if(NOT ORVANTA_WEB_ADDRESS_IS_EXAMPLE)
+        set(ORVANTA_METAINFO_HOMEPAGE "  <url type=\"homepage\">https://${ORVANTA_WEB_ADDRESS}</url>\n")
+        string(CONCAT ORVANTA_METAINFO_SCREENSHOTS
+            "  <screenshots>\n"
+            "    <screenshot type=\"default\">\n"
+            "      <caption>The main window and the database window</caption>\n"
+            "      <caption xml:lang=\"cs\">Hlavní okno a okno databáze</caption>\n"
+            "      <image>https://${ORVANTA_WEB_ADDRESS}/screenshots/orvanta.png</image>\n"
+            "    </screenshot>\n"
+            "  </screenshots>\n")
+    endif()
+    if(NOT ORVANTA_MAIL_ADDRESS_IS_EXAMPLE)
+        string(APPEND ORVANTA_METAINFO_HOMEPAGE
+            "  <update_contact>${ORVANTA_MAIL_ADDRESS}</update_contact>\n")
+    endif()
     configure_file(assets/package/org.orvanta.Orvanta.metainfo.xml.in
                    ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.orvanta.Orvanta.metainfo.xml

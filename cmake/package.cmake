@@ -38,7 +38,9 @@ user's data folder with the default database.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${ORVANTA_WEB_ADDRESS}")
+if(NOT ORVANTA_WEB_ADDRESS_IS_EXAMPLE)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${ORVANTA_WEB_ADDRESS}")
+endif()
 # Depends come from the binaries, and Qt's platform plugins, which no binary links and without
 # which no window shows; what the program does without (the font, Qt's Czech texts) is recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

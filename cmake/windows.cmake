@@ -29,7 +29,8 @@ orvanta_windows_resources(orvanta-help "Orvanta: nápověda")
 
 # The starter prepares %LOCALAPPDATA%\Orvanta and starts the program there.
 add_executable(orvanta-start WIN32 src/app/start_windows.cpp)
-target_compile_definitions(orvanta-start PRIVATE UNICODE _UNICODE _WIN32_WINNT=0x0601)
+target_compile_definitions(orvanta-start PRIVATE UNICODE _UNICODE _WIN32_WINNT=0x0601
+    ORVANTA_VERSION="${PROJECT_VERSION}")
 target_link_options(orvanta-start PRIVATE -municode)
 target_link_libraries(orvanta-start PRIVATE shell32 ole32 orvanta_warnings)
 orvanta_windows_resources(orvanta-start "Orvanta")

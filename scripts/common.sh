@@ -13,7 +13,7 @@ RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libca
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev
     dpkg-dev file lintian debootstrap appstream desktop-file-utils xvfb xdotool xdg-utils libglib2.0-bin
     shared-mime-info weston qt6-wayland
-    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis openbox xclip qt6-translations-l10n)
+    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis openbox xclip x11-utils qt6-translations-l10n)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then

@@ -4,17 +4,64 @@
 // the program's local socket CHANNEL, after the viewer has sent the token the program gave it.
 #include <QApplication>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "command_line.h"
+#include "files/file_system.h"
 #include "platform/help_client.h"
 #include "platform/help_window.h"
 #include "platform/identity.h"
 
+#ifndef ORVANTA_VERSION
+#define ORVANTA_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kUsage = "[--] FILE CONTEXT [CHANNEL]";
+
+void printHelp() {
+    std::printf(
+        "Usage: orvanta-help [--] FILE CONTEXT [CHANNEL]\n"
+        "Show Orvanta's help file FILE at the topic of the help context number CONTEXT.\n"
+        "Orvanta starts it; with CHANNEL, the name of the program's local socket, later topics\n"
+        "come from the program.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "      --version  show the version and exit\n"
+        "  --             end the options: a FILE may begin with \"-\"\n"
+        "\n"
+        "Exit status: 0 when the viewer is closed; 2 wrong arguments.\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    const orvanta::CommandLine line =
+        orvanta::readCommandLine(orvanta::files::programArguments(argc, argv), 2, 3);
+    if (line.action != orvanta::CommandLine::Action::Run) {
+        orvanta::connectStandardStreams();
+    }
+    switch (line.action) {
+        case orvanta::CommandLine::Action::Help:
+            printHelp();
+            return 0;
+        case orvanta::CommandLine::Action::Version:
+            std::printf("orvanta-help %s\n", ORVANTA_VERSION);
+            return 0;
+        case orvanta::CommandLine::Action::Wrong:
+            return orvanta::reportWrongArguments("orvanta-help", kUsage, line.complaint);
+        case orvanta::CommandLine::Action::Run:
+            break;
+    }
+    // Qt's own options (-style, ...) are never read: they are the viewer's operands.
+    int noArguments = std::min(argc, 1);
+    QApplication application(noArguments, argv);
     orvanta::setApplicationIdentity();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 3 && arguments.size() != 4) {
-        qWarning("usage: orvanta-help FILE CONTEXT [CHANNEL]");
-        return 2;
+    QStringList arguments{QString()};
+    for (const std::string& operand : line.operands) {
+        arguments << QString::fromStdString(operand);
     }
     // Read once and dropped, so that nothing the viewer starts (a browser for a link) inherits it.
     const QByteArray token = qgetenv(orvanta::kHelpTokenVariable);

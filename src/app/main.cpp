@@ -1,12 +1,15 @@
-// orvanta [FILE]: factorizes whole numbers over a prime database; FILE becomes the database in use.
+// orvanta [--] [FILE]: factorizes whole numbers over a prime database; FILE becomes the database in
+// use.
 #include <QApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "files/file_system.h"
 #include "files/line_file.h"
 #include "forms/application.h"
@@ -18,6 +21,9 @@
 
 #ifndef ORVANTA_HELP_FILE
 #define ORVANTA_HELP_FILE "/usr/local/share/orvanta/HELP.HLP"
+#endif
+#ifndef ORVANTA_VERSION
+#define ORVANTA_VERSION "unknown"
 #endif
 #ifndef ORVANTA_HELP_PROGRAM
 #define ORVANTA_HELP_PROGRAM "/usr/local/libexec/orvanta/orvanta-help"
@@ -37,18 +43,50 @@ QString besideOrInstalled(const QString& name, const QString& installed) {
     return QFileInfo::exists(beside) ? beside : installed;
 }
 
+constexpr const char* kUsage = "[--] [FILE]";
+
+void printHelp() {
+    std::printf(
+        "Usage: orvanta [--] [FILE]\n"
+        "Factorize whole numbers of up to nine digits over a prime database, build and extend\n"
+        "such databases and test numbers for primality, in windows with a Czech interface.\n"
+        "The program runs in its working folder, which holds its settings file \"Dats\";\n"
+        "orvanta-start prepares that folder and starts the program there.\n"
+        "\n"
+        "FILE, a prime database, becomes the database in use.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "      --version  show the version and exit\n"
+        "  --             end the options: a FILE may begin with \"-\"\n"
+        "\n"
+        "Exit status: 0 when the program ends, also after an error box; 1 when it cannot\n"
+        "start; 2 wrong arguments.\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The one argument is a database file, whatever it looks like; Qt's own options (-reverse,
-    // -style, ...) are never read.
-    const std::vector<std::string> arguments = orvanta::files::programArguments(argc, argv);
-    if (arguments.size() > 2) {
-        std::fprintf(stderr, "usage: orvanta [FILE]\n");
-        return 2;
+    // Read before Qt starts, so no window opens for them; Qt's own options (-reverse, -style, ...)
+    // are never read.
+    const orvanta::CommandLine line =
+        orvanta::readCommandLine(orvanta::files::programArguments(argc, argv), 0, 1);
+    if (line.action != orvanta::CommandLine::Action::Run) {
+        orvanta::connectStandardStreams();
+    }
+    switch (line.action) {
+        case orvanta::CommandLine::Action::Help:
+            printHelp();
+            return 0;
+        case orvanta::CommandLine::Action::Version:
+            std::printf("orvanta %s\n", ORVANTA_VERSION);
+            return 0;
+        case orvanta::CommandLine::Action::Wrong:
+            return orvanta::reportWrongArguments("orvanta", kUsage, line.complaint);
+        case orvanta::CommandLine::Action::Run:
+            break;
     }
     const std::optional<std::string> database =
-        arguments.size() == 2 ? std::optional(orvanta::fullPath(arguments[1])) : std::nullopt;
+        line.operands.empty() ? std::nullopt : std::optional(orvanta::fullPath(line.operands[0]));
     int noArguments = std::min(argc, 1);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(noArguments, argv);

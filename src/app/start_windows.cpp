@@ -1,4 +1,4 @@
-// orvanta-start.exe [FILE]: prepares the user's data folder %LOCALAPPDATA%\Orvanta with the
+// orvanta-start.exe [--] [FILE]: prepares the user's data folder %LOCALAPPDATA%\Orvanta with the
 // settings file "Dats" and the default database "0_100000.prv" where they are missing, and starts
 // orvanta.exe there; with a FILE, the program opens that database. A failure is shown by the
 // program itself, which the starter runs with the reason instead.
@@ -6,7 +6,15 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "command_line.h"
+
+#ifndef ORVANTA_VERSION
+#define ORVANTA_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -145,13 +153,69 @@ std::wstring fullPath(const wchar_t* name) {
     return path;
 }
 
+std::string utf8(const std::wstring& text) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                          size, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring wide(const std::string& bytes) {
+    const int size =
+        ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                          size);
+    return text;
+}
+
+void printHelp() {
+    std::printf(
+        "Usage: orvanta-start [--] [FILE]\n"
+        "Prepare the working folder of Orvanta, %%LOCALAPPDATA%%\\Orvanta, with the settings file\n"
+        "\"Dats\" and the default database \"0_100000.prv\" where they are missing, and start\n"
+        "orvanta.exe there. FILE, a prime database, becomes the database in use.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "      --version  show the version and exit\n"
+        "  --             end the options: a FILE may begin with \"-\"\n"
+        "\n"
+        "Exit status: 0 when the program is started; 1 when the folder cannot be prepared;\n"
+        "2 wrong arguments.\n");
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    const std::wstring file = count > 1 ? quoted(fullPath(arguments[1])) : std::wstring();
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) {
+        words.push_back(utf8(arguments[i]));
+    }
     ::LocalFree(arguments);
+    const orvanta::CommandLine line = orvanta::readCommandLine(words, 0, 1);
+    if (line.action != orvanta::CommandLine::Action::Run) {
+        orvanta::connectStandardStreams();
+    }
+    switch (line.action) {
+        case orvanta::CommandLine::Action::Help:
+            printHelp();
+            return 0;
+        case orvanta::CommandLine::Action::Version:
+            std::printf("orvanta-start %s\n", ORVANTA_VERSION);
+            return 0;
+        case orvanta::CommandLine::Action::Wrong:
+            return orvanta::reportWrongArguments("orvanta-start", "[--] [FILE]", line.complaint);
+        case orvanta::CommandLine::Action::Run:
+            break;
+    }
+    // After "--", so that the program takes a name beginning with "-" for the file it is.
+    const std::wstring file = line.operands.empty()
+                                  ? std::wstring()
+                                  : L"-- " + quoted(fullPath(wide(line.operands[0]).c_str()));
     try {
         run(L"orvanta.exe", file, prepare(), false);
         return 0;

@@ -261,7 +261,7 @@ void TDatabaze::Nov1Click() {
     enableBoundInput();
     PrvocislaMemo.clear();
     PrvocislaView->listChanged();  // clearing raises no change event, but the view shows it
-    PocatekLbl->setText(QStringLiteral("Od 0 do..."));
+    setFittedText(PocatekLbl, QStringLiteral("Od 0 do..."));
     Zmeneno = 1;
     builder_.Kandidat = 2;
     ZmenaMema();
@@ -284,8 +284,8 @@ void TDatabaze::Rozit1Click() {
     }
     setStatusText("Rozšiřování aktuální databáze...");
     enableBoundInput();
-    PocatekLbl->setText(QStringLiteral("Od ") + QString::number(builder_.Kandidat) +
-                        QStringLiteral(" do..."));
+    setFittedText(PocatekLbl, QStringLiteral("Od ") + QString::number(builder_.Kandidat) +
+                                  QStringLiteral(" do..."));
     Zmeneno = 1;
     CisloEdit->setFocus();
 }

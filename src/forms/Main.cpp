@@ -13,7 +13,9 @@
 #include "forms/Databaze_p.h"
 #include "forms/UAbout.h"
 #include "forms/UTest.h"
+#include "forms/colours.h"
 #include "forms/numeric_entry.h"
+#include "forms/style.h"
 #include "platform/guard.h"
 #include "platform/identity.h"
 #include "platform/platform.h"
@@ -86,13 +88,16 @@ void TRozklad::buildControls(QWidget* client) {
     RozkladEdit = place(new QLineEdit(client), 176, 40, 233, 19, tr("Výsledný rozklad"));
     RozkladEdit->setReadOnly(true);
     RozkladEdit->setFrame(false);
-    RozkladEdit->setStyleSheet(QStringLiteral(
-        "QLineEdit { border: 1px solid palette(dark); background: palette(midlight); }"));
+    RozkladEdit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid palette(dark); background: %1; }")
+            .arg(readOnlyBackground(QApplication::palette()).name()));
     RozkladEdit->setToolTip(QStringLiteral("Zde se vypisují výsledná prvočísla"));
     setHelpContext(RozkladEdit, 13);
 
     StavLbl = place(new QLabel(client), 176, 64, 241, 13, tr("Varování"));
-    StavLbl->setStyleSheet(QStringLiteral("color: red;"));
+    QPalette warning = StavLbl->palette();
+    warning.setColor(QPalette::WindowText, warningColour(QApplication::palette()));
+    StavLbl->setPalette(warning);
 
     StavStb = place(new StatusBar(client), 0, 76, 417, 19, tr("Databáze prvočísel"));
     StavStb->setText(QStringLiteral("Databáze nenačtena!"));
@@ -213,6 +218,7 @@ void TRozklad::RozlozitBtnClick() {
         return Test->Otestuj();
     });
     RozkladEdit->setText(qtText(factorization.result));
+    RozkladEdit->setCursorPosition(0);  // a long result is read from its start
     StavLbl->setText(qtText(factorization.warning));
     platform().playSound(QStringLiteral("Start"));
     RozlozitBtn->setFocus();

@@ -136,13 +136,13 @@ void TAbout::MailLblMouseLeave() {
 }
 
 void TAbout::WWWLblClick() {
+    platform().playSound(QStringLiteral("Start"));  // the click's sound, before any box
     platform().openInShell(QStringLiteral("http://") + WWWLbl->text());
-    platform().playSound(QStringLiteral("Start"));
 }
 
 void TAbout::MailLblClick() {
+    platform().playSound(QStringLiteral("Start"));  // the click's sound, before any box
     platform().openInShell(QStringLiteral("mailto:") + MailLbl->text());
-    platform().playSound(QStringLiteral("Start"));
 }
 
 }  // namespace orvanta

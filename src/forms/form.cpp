@@ -7,8 +7,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 #include "platform/centring.h"
 #include "platform/guard.h"
@@ -69,6 +72,36 @@ private:
         QCoreApplication::sendEvent(widget, &escape);
     }
 };
+
+// F10 reaches the menus by the desktop's rule: on Windows it selects the bar's first title, as Alt
+// alone does; elsewhere it opens the first menu at its first item, as GTK and KDE programs do.
+void reachMenus(QMenuBar* bar) {
+    if (bar->actions().isEmpty() || QApplication::activePopupWidget() != nullptr) {
+        return;
+    }
+#ifdef Q_OS_WIN
+    // Alt pressed and let go alone, as the keyboard gives it to the focused control.
+    QWidget* focus = bar->window()->focusWidget();
+    QWidget* target = focus != nullptr ? focus : bar->window();
+    for (auto [type, modifiers] : {std::pair{QEvent::ShortcutOverride, Qt::AltModifier},
+                                   std::pair{QEvent::KeyPress, Qt::AltModifier},
+                                   std::pair{QEvent::KeyRelease, Qt::NoModifier}}) {
+        QKeyEvent alt(type, Qt::Key_Alt, modifiers);
+        QCoreApplication::sendEvent(target, &alt);
+    }
+#else
+    QAction* first = bar->actions().constFirst();
+    bar->setActiveAction(first);
+    if (QMenu* menu = first->menu()) {
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator() && item->isEnabled() && item->isVisible()) {
+                menu->setActiveAction(item);
+                break;
+            }
+        }
+    }
+#endif
+}
 
 }  // namespace
 
@@ -170,6 +203,8 @@ HelpMenu finishMenuBar(QMenuBar* bar) {
     items.about = addMenuItem(items.menu, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
                               QStringLiteral("menu-oprogramu.png"),
                               QStringLiteral("Zobrazit základní informace o programu"));
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar, [bar] { reachMenus(bar); });
+    f10->setContext(Qt::WindowShortcut);
     // The filter watches the menus made by now: every menu of the bar.
     auto* filter = new MenuHelpFilter(bar);
     bar->installEventFilter(filter);
@@ -180,14 +215,17 @@ HelpMenu finishMenuBar(QMenuBar* bar) {
 }
 
 // Where the windowing system places every window itself, the program moves none.
+// A stored edge places the window; centring, where it comes at the first showing, wins over it.
 void WindowPlacement::setLeft(std::int32_t left) {
     if (platform().windowPositionsKnown()) {
+        forgetCentring(window_);
         window_->move(left, window_->y());
     }
 }
 
 void WindowPlacement::setTop(std::int32_t top) {
     if (platform().windowPositionsKnown()) {
+        forgetCentring(window_);
         window_->move(window_->x(), top);
     }
 }

@@ -26,8 +26,9 @@ public:
     }
 };
 
-// How far apart two backgrounds must be in brightness (0 to 255) to be told apart at a glance.
-constexpr int kVisibleDifference = 24;
+// How far apart two backgrounds must be in brightness (0 to 255) to be told apart at a glance;
+// the system's read-only fields differ from its editable ones by about this much.
+constexpr int kVisibleDifference = 12;
 
 int brightness(const QColor& colour) {
     return (299 * colour.red() + 587 * colour.green() + 114 * colour.blue()) / 1000;
@@ -41,11 +42,9 @@ void applyProgramStyle() {
 
 QColor readOnlyBackground(const QPalette& palette) {
     const QColor editable = palette.color(QPalette::Base);
-    for (QPalette::ColorRole role : {QPalette::Midlight, QPalette::Button}) {
-        const QColor candidate = palette.color(role);
-        if (std::abs(brightness(candidate) - brightness(editable)) >= kVisibleDifference) {
-            return candidate;
-        }
+    if (const QColor face = palette.color(QPalette::Button);
+        std::abs(brightness(face) - brightness(editable)) >= kVisibleDifference) {
+        return face;
     }
     const QColor text = palette.color(QPalette::Text);
     const auto towardsText = [](int base, int toward) { return base + (toward - base) / 4; };

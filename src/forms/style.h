@@ -8,9 +8,9 @@ namespace orvanta {
 
 void applyProgramStyle();
 
-// The background of a read-only list: the 3-D light colour, or, in a theme that draws it like
-// the editable background, the button face, or else a shade of the base towards the text, so
-// that a list turning editable is always seen.
+// The background of a read-only field: the button face, as the system's read-only fields have
+// it, or, in a theme that draws it like the editable background, a shade of the base towards the
+// text, so that a field turning editable is always seen.
 QColor readOnlyBackground(const QPalette& palette);
 
 }  // namespace orvanta

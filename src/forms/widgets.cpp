@@ -6,9 +6,11 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
@@ -102,7 +104,22 @@ QString filterCommittedText(const KeyPressHandler& handler, const QString& text)
 
 void EntryField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    selectAll();  // QLineEdit itself selects only when the focus comes by Tab
+    // Focus that arrives selects the whole text (QLineEdit itself selects only for Tab); focus
+    // coming back from the field's own context menu keeps the caret, so Paste lands there.
+    if (event->reason() != Qt::PopupFocusReason) {
+        selectAll();
+    }
+}
+
+void setFittedText(QLabel* label, const QString& text) {
+    QFont face = label->parentWidget() != nullptr ? label->parentWidget()->font() : label->font();
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    for (int stretch = 99; stretch >= 75 && QFontMetrics(face).horizontalAdvance(text) > room;
+         --stretch) {
+        face.setStretch(stretch);
+    }
+    label->setFont(face);
+    label->setText(text);
 }
 
 void CaptionLabel::setCaption(const QString& caption) {
@@ -184,12 +201,26 @@ StatusBar::StatusBar(QWidget* parent) : QFrame(parent), panel_(new QLabel(this))
 }
 
 void StatusBar::setText(const QString& text) {
-    if (text == panel_->text()) {
+    if (text == text_) {
         return;
     }
-    panel_->setText(text);
+    text_ = text;
+    showFitted();
     QAccessibleEvent named(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    showFitted();
+}
+
+void StatusBar::showFitted() {
+    const int room = panel_->contentsRect().width() - 2 * panel_->margin();
+    const QString shown = panel_->fontMetrics().elidedText(text_, Qt::ElideMiddle, room);
+    panel_->setText(shown);
+    // Without a tooltip of its own the panel shows the bar's.
+    panel_->setToolTip(shown == text_ ? QString() : text_);
 }
 
 LinkLabel::LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {

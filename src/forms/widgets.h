@@ -78,7 +78,8 @@ private:
     KeyPressHandler keyPress_;
 };
 
-// A one-line field with key routing that selects its whole text whenever it receives the focus.
+// A one-line field with key routing that selects its whole text whenever the focus arrives at it
+// (Tab, a click, the program, its window's activation), but not when a popup menu gives it back.
 class EntryField : public KeyRouted<QLineEdit> {
     Q_OBJECT
 
@@ -88,6 +89,10 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
 };
+
+// Sets a label's one-line text in its fixed box, drawn narrower than the window's font (down to
+// three quarters of its width) where that font would cut it.
+void setFittedText(QLabel* label, const QString& text);
 
 // A label whose caption keeps its lines apart with a lone CR, shown as separate lines.
 class CaptionLabel : public QLabel {
@@ -102,18 +107,25 @@ private:
     QString caption_;
 };
 
-// A status bar with one panel that spans the whole bar and no size grip. A screen reader sees a
-// status bar named by its text and hears every change of it.
+// A status bar with one panel that spans the whole bar and no size grip. A text too long for the
+// panel is cut in its middle, so a path keeps its file name, and the panel's tooltip holds it
+// whole. A screen reader sees a status bar named by its whole text and hears every change of it.
 class StatusBar : public QFrame {
     Q_OBJECT
 
 public:
     explicit StatusBar(QWidget* parent = nullptr);
-    QString text() const { return panel_->text(); }
+    QString text() const { return text_; }
     void setText(const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void showFitted();
+
     QLabel* panel_;
+    QString text_;
 };
 
 // A label used as a link: Tab reaches it, Enter and Space press it as a click does, and a screen

@@ -28,8 +28,9 @@ QPoint centredPosition(const QRect& area, QSize outer) {
             area.y() + centredEdge(area.height(), outer.height())};
 }
 
-// Waits until the window manager has framed the window, which moves the client within the frame,
-// and centres the window again if its frame does not stand where centring meant it to.
+// Waits until the window manager has framed the window and then moves the frame to the centre,
+// as often as it takes (a few times at most), whatever positions the window manager reports on
+// the way: the reports of a window being mapped come in any order, stale ones among them.
 class FrameWatch : public QObject {
 public:
     explicit FrameWatch(QWidget* window) : QObject(window), window_(window) {
@@ -38,38 +39,56 @@ public:
 
     void expect(const QRect& area) {
         area_ = area;
-        placedAt_ = window_->pos();
+        corrections_ = 0;
         armed_ = true;
     }
 
+    void stop() { armed_ = false; }
+
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (!armed_ || type != QEvent::Move) {
-            return false;
-        }
-        // Where centring put it, the frame's corner or, framed around it, the client's.
-        const bool stillCentred =
-            window_->pos() == placedAt_ || window_->geometry().topLeft() == placedAt_;
-        if (!stillCentred || isFramed(window_)) {
-            armed_ = false;
-        }
-        if (!stillCentred || !isFramed(window_)) {
-            return false;  // placed elsewhere since, by the settings; or not framed yet
-        }
-        const QPoint wanted = centredPosition(area_, window_->frameGeometry().size());
-        if (window_->pos() != wanted) {
-            window_->windowHandle()->setFramePosition(wanted);
+        if (armed_ && isWorthALook(event->type()) && isFramed(window_)) {
+            correct();
         }
         return false;
     }
 
 private:
+    static constexpr int kMostCorrections = 4;
+
+    static bool isWorthALook(QEvent::Type type) {
+        return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+               type == QEvent::Paint || type == QEvent::WindowActivate;
+    }
+
+    void correct() {
+        const QPoint wanted = centredPosition(area_, window_->frameGeometry().size());
+        if (window_->frameGeometry().topLeft() == wanted || corrections_ == kMostCorrections) {
+            armed_ = false;  // centred, or the window manager keeps it elsewhere
+            return;
+        }
+        ++corrections_;
+        // Asked for by the client's place, which the window manager takes as it is; a frame's
+        // place it reads by a gravity that may not have reached it yet.
+        const QPoint clientInFrame =
+            window_->geometry().topLeft() - window_->frameGeometry().topLeft();
+        window_->windowHandle()->setPosition(wanted + clientInFrame);
+    }
+
     QWidget* window_;
     QRect area_;
-    QPoint placedAt_;
+    int corrections_ = 0;
     bool armed_ = false;
 };
+
+FrameWatch* frameWatchOf(const QWidget* window) {
+    for (QObject* child : window->children()) {
+        if (auto* watch = dynamic_cast<FrameWatch*>(child)) {
+            return watch;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -100,14 +119,17 @@ void centreWindow(QWidget* window, const QRect& area) {
     if (QWindow* handle = window->windowHandle()) {
         handle->setFramePosition(at);
     }
-    FrameWatch* watch = nullptr;
-    for (QObject* child : window->children()) {
-        watch = watch != nullptr ? watch : dynamic_cast<FrameWatch*>(child);
-    }
+    FrameWatch* watch = frameWatchOf(window);
     if (watch == nullptr) {
         watch = new FrameWatch(window);
     }
     watch->expect(area);
+}
+
+void forgetCentring(QWidget* window) {
+    if (FrameWatch* watch = frameWatchOf(window)) {
+        watch->stop();
+    }
 }
 
 }  // namespace orvanta

@@ -18,4 +18,7 @@ QSize outerSize(const QWidget* window);
 // manager gives it differ from the one assumed, the window is centred once more when it comes.
 void centreWindow(QWidget* window, const QRect& area);
 
+// The window has been placed elsewhere since it was centred: a frame that comes later leaves it.
+void forgetCentring(QWidget* window);
+
 }  // namespace orvanta

@@ -104,7 +104,9 @@ void HelpClient::startViewer(int context) {
     token_ = newToken();
     QProcess viewer;
     viewer.setProgram(viewerProgram_);
-    viewer.setArguments({helpFile_, QString::number(context), channel_->fullServerName()});
+    // After "--" the help file's name is never taken for an option.
+    viewer.setArguments(
+        {QStringLiteral("--"), helpFile_, QString::number(context), channel_->fullServerName()});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kHelpTokenVariable), QString::fromLatin1(token_));
     viewer.setProcessEnvironment(environment);

@@ -97,7 +97,7 @@ private slots:
             QVERIFY(About->isVisible());  // the window stays open
         });
         QCOMPARE(platform().takeLog(),
-                 (QStringList{"shell " + target, "sound Start", "shell " + target, "sound Start"}));
+                 (QStringList{"sound Start", "shell " + target, "sound Start", "shell " + target}));
     }
 
     void onlyAPressAndAReleaseOverTheLinkAreAClick_data() {
@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(focused,
                  (QStringList{ORVANTA_WEB_ADDRESS, ORVANTA_MAIL_ADDRESS, ORVANTA_WEB_ADDRESS}));
         QCOMPARE(platform().takeLog(),
-                 (QStringList{"shell http://" ORVANTA_WEB_ADDRESS, "sound Start",
-                              "shell mailto:" ORVANTA_MAIL_ADDRESS, "sound Start"}));
+                 (QStringList{"sound Start", "shell http://" ORVANTA_WEB_ADDRESS, "sound Start",
+                              "shell mailto:" ORVANTA_MAIL_ADDRESS}));
         for (QLabel* label : {link("web"), link("mail")}) {
             QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
             QCOMPARE(reader->role(), QAccessible::Link);

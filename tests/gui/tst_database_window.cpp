@@ -26,6 +26,7 @@
 #include "forms/UAbout.h"
 #include "forms/UTest.h"
 #include "forms/application.h"
+#include "forms/colours.h"
 #include "gui_support.h"
 
 using namespace orvanta;
@@ -1005,7 +1006,7 @@ private slots:
 
     void theListsTwoStatesDifferInEveryTheme_data() {
         QTest::addColumn<QPalette>("theme");
-        QTest::addColumn<bool>("midlightKept");
+        QTest::addColumn<bool>("buttonFaceKept");
         QTest::newRow("light") << QApplication::palette() << true;
         QPalette dark;
         for (auto [role, grey] : {std::pair{QPalette::Base, 36},
@@ -1015,14 +1016,14 @@ private slots:
             dark.setColor(role, QColor(grey, grey, grey));
         }
         dark.setColor(QPalette::Text, Qt::white);
-        QTest::newRow("dark") << dark << false;
+        QTest::newRow("dark") << dark << true;
         dark.setColor(QPalette::Button, QColor(36, 36, 36));
         QTest::newRow("dark, flat buttons") << dark << false;
     }
 
     void theListsTwoStatesDifferInEveryTheme() {
         QFETCH(QPalette, theme);
-        QFETCH(bool, midlightKept);
+        QFETCH(bool, buttonFaceKept);
         const QPalette before = QApplication::palette();
         QApplication::setPalette(theme);
         start(withDatabase(""));
@@ -1036,10 +1037,12 @@ private slots:
         const QColor editable = background();
         QApplication::setPalette(before);
         QCOMPARE(editable.rgb(), theme.color(QPalette::Base).rgb());
-        QVERIFY2(std::abs(readOnly.lightness() - editable.lightness()) >= 20,
+        QVERIFY2(std::abs(readOnly.lightness() - editable.lightness()) >= 12,
                  qPrintable(readOnly.name() + " against " + editable.name()));
-        if (midlightKept) {
-            QCOMPARE(readOnly.rgb(), theme.color(QPalette::Midlight).rgb());
+        QVERIFY2(contrastRatio(theme.color(QPalette::Text), readOnly) >= kReadableContrast,
+                 qPrintable(readOnly.name()));
+        if (buttonFaceKept) {  // read-only, as the system's read-only fields look, not disabled
+            QCOMPARE(readOnly.rgb(), theme.color(QPalette::Button).rgb());
         }
     }
 
@@ -1052,6 +1055,32 @@ private slots:
             QVERIFY(label->geometry().right() < Databaze->client()->width());
         }
         QCOMPARE(Databaze->PocatekLbl->text(), QStringLiteral("Od 0 do..."));
+    }
+
+    void theStartFitsItsBoxInAWiderFace_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the designed face") << QString();
+        QTest::newRow("Debian's default sans") << "DejaVu Sans";
+    }
+
+    void theStartFitsItsBoxInAWiderFace() {
+        QFETCH(QString, family);
+        start(withDatabase("2\r\n999998999\r\n"));
+        if (!family.isEmpty()) {
+            QFont face = Databaze->font();
+            face.setFamilies({family});
+            if (QFontInfo(face).family() != family) {
+                QSKIP("the face is not installed");
+            }
+            Databaze->setFont(face);
+        }
+        showDatabaze();
+        answer(kAnswerOk, Databaze->Rozit1);
+        QLabel* label = Databaze->PocatekLbl;
+        QCOMPARE(label->text(), QStringLiteral("Od 999998999 do..."));
+        QVERIFY2(
+            label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+            qPrintable(QString::number(label->fontMetrics().horizontalAdvance(label->text()))));
     }
 
     void deletingEveryLineByHandDisablesRozsirit() {

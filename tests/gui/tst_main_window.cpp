@@ -1,9 +1,12 @@
 // The main window driven by keys and clicks: factorizing, help, the menu shortcuts and the reset.
 #include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -11,6 +14,9 @@
 #include "forms/Main.h"
 #include "forms/UAbout.h"
 #include "forms/UTest.h"
+#include "forms/colours.h"
+#include "forms/style.h"
+#include "forms/widgets.h"
 #include "gui_support.h"
 
 using namespace orvanta;
@@ -162,6 +168,25 @@ private slots:
         QCOMPARE(Rozklad->KRozlozeniEdit->text(), QStringLiteral("7"));
     }
 
+    void f10ReachesTheFirstMenuByTheDesktopsRule() {
+        Rozklad->KRozlozeniEdit->setFocus();
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_F10);
+#ifdef _WIN32
+        // Windows selects the bar's first title and opens nothing, as Alt alone does.
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(Rozklad->MenuMmn->activeAction(), Rozklad->Program1->menuAction());
+        QTest::keyClick(Rozklad->MenuMmn, Qt::Key_Escape);
+#else
+        // GTK and KDE programs open the first menu at its first item.
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(Rozklad->Program1));
+        QCOMPARE(Rozklad->Program1->activeAction(), Rozklad->Nast1);
+        whileModal(Databaze, [] { Databaze->close(); });
+        QTest::keyClick(Rozklad->Program1, Qt::Key_Return);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+#endif
+        QCOMPARE(Rozklad->Program1->title(), QStringLiteral("Program"));  // no mnemonic added
+    }
+
     void menuShortcutsWinOverTheEntryField() {
         Rozklad->KRozlozeniEdit->setFocus();
         platform().answerBox(kAnswerCancel);
@@ -222,6 +247,117 @@ private slots:
                      qPrintable(line));
         }
         QCOMPARE(accessibleName(Rozklad->NadpisLbl), Rozklad->NadpisLbl->text());
+    }
+
+    void aPasteFromTheContextMenuGoesToTheCaretAndFocusThatArrivesSelectsAll() {
+        QLineEdit* field = Rozklad->KRozlozeniEdit;
+        typeEntry(QStringLiteral("1234"));
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Right);
+        QTest::keyClick(field, Qt::Key_Right);
+        QApplication::clipboard()->setText(QStringLiteral("77"));
+        QString menuShown;
+        QTimer::singleShot(0, [&menuShown] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            menuShown = menu->title();
+            for (QAction* item : menu->actions()) {
+                if (item->text().startsWith(QStringLiteral("&Paste"))) {
+                    menu->setActiveAction(item);
+                }
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        // What the Menu key gives the focused widget (xdotool presses the key itself under X11).
+        const QPoint inside = field->rect().center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, inside, field->mapToGlobal(inside));
+        QApplication::sendEvent(field, &menuKey);
+        QTRY_COMPARE(field->text(), QStringLiteral("127734"));
+        QCOMPARE(field->cursorPosition(), 4);
+        QVERIFY(showActive(Rozklad));  // the offscreen platform does not hand activation back
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);  // to the button, enabled by the number
+        QCOMPARE(QApplication::focusWidget(), Rozklad->RozlozitBtn);
+        QTest::keyClick(Rozklad->RozlozitBtn, Qt::Key_Backtab);
+        expectFocusWithAllSelected();
+    }
+
+    void aLongResultIsShownFromItsStart_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("2^29") << "536870912"
+                              << "2*2*2*2*2*2*2*2*2*2";
+        QTest::newRow("3 x 2^28") << "805306368"
+                                  << "2*2*2*2*2*2*2*2*2*2";
+    }
+
+    void aLongResultIsShownFromItsStart() {
+        QFETCH(QString, entry);
+        QFETCH(QString, start);
+        typeEntry(entry);
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+        QLineEdit* result = Rozklad->RozkladEdit;
+        QVERIFY(result->text().startsWith(start));
+        QVERIFY(result->fontMetrics().horizontalAdvance(result->text()) > result->width());
+        QCOMPARE(result->cursorPosition(), 0);
+    }
+
+    void aLongPathInTheStatusBarKeepsItsFileNameAndShowsWholeInTheTooltip() {
+        StatusBar* bar = Rozklad->StavStb;
+        auto* panel = bar->findChild<QLabel*>();
+        const QString path = QStringLiteral("/home/someone/") + QString(60, QLatin1Char('d')) +
+                             QStringLiteral("/primes/0_1000000.prv");
+        bar->setText(path);
+        QCOMPARE(bar->text(), path);
+        QCOMPARE(accessibleName(bar), path);
+        const QString shown = panel->text();
+        QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(QStringLiteral("/home/")) &&
+                     shown.endsWith(QStringLiteral("0_1000000.prv")),
+                 qPrintable(shown));
+        QVERIFY(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width());
+        QCOMPARE(panel->toolTip(), path);
+        bar->setText(QStringLiteral("db.prv"));  // a text that fits has the bar's own tooltip
+        QCOMPARE(panel->text(), QStringLiteral("db.prv"));
+        QCOMPARE(panel->toolTip(), QString());
+    }
+
+    void theWarningAndTheResultAreReadableInEveryTheme_data() {
+        QTest::addColumn<QPalette>("theme");
+        QTest::newRow("light") << QApplication::palette();
+        QPalette dark;
+        for (auto [role, grey] : {std::pair{QPalette::Window, 53},
+                                  {QPalette::Base, 36},
+                                  {QPalette::Button, 53},
+                                  {QPalette::Midlight, 42}}) {
+            dark.setColor(role, QColor(grey, grey, grey));
+        }
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QTest::newRow("dark") << dark;
+    }
+
+    void theWarningAndTheResultAreReadableInEveryTheme() {
+        QFETCH(QPalette, theme);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(theme);
+        start(defaultFiles());
+        typeEntry(QStringLiteral("10403"));
+        QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+        const QImage warning = Rozklad->StavLbl->grab().toImage();
+        const QImage result = Rozklad->RozkladEdit->grab().toImage();
+        QApplication::setPalette(before);
+        const QColor red = Rozklad->StavLbl->palette().color(QPalette::WindowText);
+        QCOMPARE(warning.pixelColor(warning.width() - 1, 0).rgb(),
+                 theme.color(QPalette::Window).rgb());
+        QVERIFY2(contrastRatio(red, theme.color(QPalette::Window)) >= kReadableContrast,
+                 qPrintable(red.name()));
+        QVERIFY2(red.hue() <= 5 || red.hue() >= 355, qPrintable(red.name()));  // still red
+        QVERIFY(red.red() > 2 * std::max(red.green(), red.blue()));
+        // The result field looks read-only, not disabled: the button face, its text readable.
+        const QColor field = result.pixelColor(result.width() - 3, result.height() / 2);
+        QCOMPARE(field.rgb(), readOnlyBackground(theme).rgb());
+        QVERIFY(field.rgb() != theme.color(QPalette::Midlight).rgb());
+        QVERIFY(contrastRatio(theme.color(QPalette::Text), field) >= kReadableContrast);
     }
 
     void theWindowHasItsDesignedSize() {

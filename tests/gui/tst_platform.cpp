@@ -290,7 +290,8 @@ private slots:
         QVERIFY(program.waitForFinished(5000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 2);
-        QCOMPARE(program.readAllStandardError(), QByteArray("usage: orvanta [FILE]\n"));
+        QVERIFY(program.readAllStandardError().startsWith(
+            QByteArray("orvanta: unrecognized option '-platform'\n")));
     }
 
     // `orvanta FILE` and `orvanta-start FILE` make FILE, named from the folder they were started
@@ -299,22 +300,34 @@ private slots:
     void aDatabaseNamedOnTheCommandLineIsTheOneInUse_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("settings");  // where "Dats" is, within the test's folder
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("name");  // of the database, within the test's folder
         const QString programs = QFileInfo(QStringLiteral(ORVANTA_PROGRAM)).absolutePath();
+        const QStringList given{QStringLiteral("other/given.prv")};
+        const QStringList dashed{QStringLiteral("--"), QStringLiteral("-weird")};
         QTest::newRow("the program") << programs + "/orvanta"
-                                     << "Dats";
+                                     << "Dats" << given << given[0];
         QTest::newRow("the launcher") << programs + "/orvanta-start"
-                                      << "data/orvanta/Dats";
+                                      << "data/orvanta/Dats" << given << given[0];
+        // After "--" the next word is the file, whatever it begins with.
+        QTest::newRow("the program, a name after --") << programs + "/orvanta"
+                                                      << "Dats" << dashed << dashed[1];
+        QTest::newRow("the launcher, a name after --")
+            << programs + "/orvanta-start"
+            << "data/orvanta/Dats" << dashed << dashed[1];
     }
 
     void aDatabaseNamedOnTheCommandLineIsTheOneInUse() {
         QFETCH(QString, program);
         QFETCH(QString, settings);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, name);
         TempFolder folder;
         folder.put("Dats", "db.prv\r\n");
         folder.put("db.prv", "2\r\n");
         std::filesystem::create_directory(folder / "other");
-        folder.put("other/given.prv", "2\r\n3\r\n");
-        const std::string given = folder / "other/given.prv";
+        folder.put(name.toStdString(), "2\r\n3\r\n");
+        const std::string given = folder / name.toStdString();
         const std::string dats = settings.toStdString();
         QProcess run;
         run.setWorkingDirectory(QString::fromStdString(folder.path().string()));
@@ -322,7 +335,7 @@ private slots:
         environment.insert(QStringLiteral("XDG_DATA_HOME"),
                            QString::fromStdString(folder / "data"));
         run.setProcessEnvironment(environment);
-        run.start(program, {QStringLiteral("other/given.prv")});
+        run.start(program, arguments);
         QVERIFY(run.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(folder.read(dats).starts_with(given + "\r\n"), 10000);
         run.terminate();  // ends as closing the main window does
