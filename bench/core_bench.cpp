@@ -11,6 +11,7 @@
 
 #include "arith/building.h"
 #include "arith/factorization.h"
+#include "arith/primes.h"
 #include "files/line_file.h"
 #include "peak_memory.h"
 #include "reference.h"
@@ -21,7 +22,7 @@ namespace {
 
 class NoView : public BuildView {
 public:
-    void setStatus(std::string_view) override {}
+    void setStatus(const BuildStatus&) override {}
     void setInputEnabled(bool) override {}
     void focusBound() override {}
 };
@@ -29,13 +30,21 @@ public:
 template <class Builder = DatabaseBuilder>
 LineList buildNew(std::int32_t bound) {
     LineList database;
-    Builder builder(
-        database, [] { return 0u; }, ",");
+    Builder builder(database, [] { return 0u; });
     builder.Kandidat = 2;
     NoView view;
     builder.VypisBtnClick(std::to_string(bound), view);
     return database;
 }
+
+// The tables every number routine reads, made before any benchmark: the first benchmark would
+// otherwise pay for them alone.
+const bool kTablesMade = [] {
+    benchmark::DoNotOptimize(isPrime(65537) && isPrime(2147483647));
+    forEachPrimeRun(0, 100, [](std::span<const std::uint32_t>) { return true; });
+    benchmark::DoNotOptimize(primesUpToRoot(1000) + firstDividingPrimeToRoot(1001, 0, 100));
+    return true;
+}();
 
 const LineList& primesBelow100000() {
     static const LineList database = buildNew(100000);
@@ -69,14 +78,18 @@ void Factorize(benchmark::State& state) {
 BENCHMARK(Factorize)->Arg(999999937)->Arg(999999999)->Arg(223092870)->Arg(999634589)->Unit(
     benchmark::kMicrosecond);
 
+// Each build's memory is met warm: one build of the same size is made and dropped first, so a
+// large build measures the same whether or not a build of that size ran before it.
 void BuildNew(benchmark::State& state) {
+    benchmark::DoNotOptimize(buildNew(static_cast<std::int32_t>(state.range(0))).count());
     for (auto _ : state) {
         LineList database = buildNew(static_cast<std::int32_t>(state.range(0)));
         benchmark::DoNotOptimize(database.count());
     }
 }
 BENCHMARK(BuildNew)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildNew)->Arg(100000000)->Arg(999999999)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildNew)->Arg(100000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildNew)->Arg(999999999)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 std::string benchFile() {
     return (std::filesystem::temp_directory_path() /
@@ -90,8 +103,7 @@ void ExtendAndSave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LineList database = buildNew(100000000);
-        DatabaseBuilder builder(
-            database, [] { return 0u; }, ",");
+        DatabaseBuilder builder(database, [] { return 0u; });
         builder.Kandidat = 99999989;
         NoView view;
         state.ResumeTiming();
@@ -108,6 +120,28 @@ void ExtendAndSave(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(ExtendAndSave)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// "Nová" to 999,999,999, then "Uložit jako": the build as the window makes it, and its save.
+void BuildNewAndSave(benchmark::State& state) {
+    const std::string path = benchFile();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        LineList database = buildNew(static_cast<std::int32_t>(state.range(0)));
+        const auto built = std::chrono::steady_clock::now();
+        saveLines(database, path);
+        const auto saved = std::chrono::steady_clock::now();
+        using Milliseconds = std::chrono::duration<double, std::milli>;
+        state.counters["build_ms"] = Milliseconds(built - start).count();
+        state.counters["save_ms"] = Milliseconds(saved - built).count();
+        state.counters["runs"] = static_cast<double>(database.parts().size());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BuildNewAndSave)
+    ->Arg(999999999)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The remainder-scan build that the sieve stands in for.
 void BuildNewLiteral(benchmark::State& state) {
@@ -160,13 +194,15 @@ const LineList& primesTo(std::int32_t bound) {
 }
 
 // The 5,761,455 primes below 10^8 with the first line written "02": no longer the plain
-// consecutive primes.
+// consecutive primes. Each call edits afresh, so the edited block has been read by nobody.
+LineList handEditedAfresh() {
+    LineList edited = primesTo(100000000);
+    edited.replace(0, "02");
+    return edited;
+}
+
 const LineList& handEdited() {
-    static const LineList list = [] {
-        LineList edited = primesTo(100000000);
-        edited.replace(0, "02");
-        return edited;
-    }();
+    static const LineList list = handEditedAfresh();
     return list;
 }
 
@@ -210,46 +246,63 @@ BENCHMARK_CAPTURE(FullWalk, default_database, defaultDatabase)->Unit(benchmark::
 BENCHMARK_CAPTURE(FullWalk, hand_edited_5761455_lines, handEdited)->Unit(benchmark::kMillisecond);
 
 // Recognising a list, once per change: the first factorization after a build (which notes its
-// list as it makes it), after loading, and after a hand edit.
-void ReadListOver(benchmark::State& state, const LineList& database) {
+// list as it makes it), after loading, and after a hand edit. Each iteration reads a list made
+// for it outside the timing, so what ran before cannot have read it already.
+using MadeList = LineList (*)();
+
+void ReadList(benchmark::State& state, MadeList make) {
     for (auto _ : state) {
+        state.PauseTiming();
+        const LineList database = make();
+        state.ResumeTiming();
         Factorization factorization;
         factorization.run("12", database, [](std::int32_t) { return Outcome::Prime; });
         benchmark::DoNotOptimize(factorization.result);
     }
 }
-void ReadList(benchmark::State& state, ListOf listOf) {
-    ReadListOver(state, listOf());
+
+LineList builtLargest() {
+    return primesTo(999999999);  // shares the build's blocks and the notes it made of them
 }
-BENCHMARK_CAPTURE(ReadList, built_to_999999999, largestBuilt)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEdited)
-    ->Iterations(1)
+
+BENCHMARK_CAPTURE(ReadList, built_to_999999999, builtLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadList, hand_edited_5761455_lines, handEditedAfresh)
     ->Unit(benchmark::kMillisecond);
 
-// The database to 999,999,999 as a file gives it: read from ORVANTA_BENCH_DATABASE where that is
-// set (orvanta-prv's file), or else built, saved and read back. Nobody has read its lines yet.
-const LineList& loadedLargest() {
-    static const LineList list = [] {
-        LineList loaded;
-        if (const char* file = std::getenv("ORVANTA_BENCH_DATABASE")) {
-            loadLines(loaded, file);
-            return loaded;
+// The database to 999,999,999 as a file: ORVANTA_BENCH_DATABASE where that is set (orvanta-prv's
+// file), or else built and saved once, and removed when the benchmarks end.
+const std::string& largestFile() {
+    struct Saved {
+        std::string path;
+        bool made = false;
+        ~Saved() {
+            if (made) {
+                std::filesystem::remove(path);
+            }
         }
-        const std::string path = benchFile();
-        saveLines(primesTo(999999999), path);
-        loadLines(loaded, path);
-        std::filesystem::remove(path);
-        return loaded;
+    };
+    static const Saved saved = [] {
+        if (const char* file = std::getenv("ORVANTA_BENCH_DATABASE")) {
+            return Saved{file, false};
+        }
+        Saved built{benchFile() + ".largest", true};
+        saveLines(primesTo(999999999), built.path);
+        return built;
     }();
-    return list;
+    return saved.path;
+}
+
+// The largest database read from its file afresh: nobody has read its lines yet.
+LineList loadedLargest() {
+    LineList loaded;
+    loadLines(loaded, largestFile());
+    return loaded;
 }
 
 // The largest database read once, then edited by hand: the first line "2" made "23", and for
 // more edits, one digit changed in each of that many lines spread over the list.
-LineList editedLargest(int edits) {
-    LineList edited = loadedLargest();
+LineList editedLargest(const LineList& read, int edits) {
+    LineList edited = read;
     std::mt19937 random(3);
     for (int k = 0; k < edits; ++k) {
         const int line =
@@ -271,11 +324,11 @@ void factorizeOnce(const std::string& entry, const LineList& database) {
 // the peak memory of a run of this benchmark alone is the list's and the factorization's.
 void FirstFactorizationAfterEdits(benchmark::State& state) {
     const int edits = static_cast<int>(state.range(0));
-    const LineList& loaded = loadedLargest();
+    const LineList loaded = loadedLargest();
     factorizeOnce("12", loaded);  // read once, as the window's first factorization does
     for (auto _ : state) {
         state.PauseTiming();
-        LineList edited = editedLargest(edits);
+        LineList edited = editedLargest(loaded, edits);
         state.ResumeTiming();
         factorizeOnce("999999999", edited);
     }
@@ -292,16 +345,15 @@ const LineList& editedLargestOnce(int edits) {
     static std::map<int, LineList> edited;
     auto found = edited.find(edits);
     if (found == edited.end()) {
-        found = edited.emplace(edits, editedLargest(edits)).first;
+        found = edited.emplace(edits, editedLargest(loadedLargest(), edits)).first;
     }
     return found->second;
 }
 
 // The list read from the file, and the same after so many edits by hand, made only when run.
-void ReadListLoaded(benchmark::State& state) {
-    ReadListOver(state, loadedLargest());
-}
-BENCHMARK(ReadListLoaded)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadList, loaded_999999999, loadedLargest)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void FactorizeRandomEdited(benchmark::State& state) {
     FactorizeRandomOver(state, editedLargestOnce(static_cast<int>(state.range(0))));

@@ -2,6 +2,7 @@
 // Kandidat and the refusal, for bounds anywhere in 32 bits (each run spans a short range).
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,10 @@ bool prime(std::int64_t n) {
 
 class Quiet : public BuildView {
 public:
-    void setStatus(std::string_view text) override { status = text; }
+    void setStatus(const BuildStatus& shown) override { status = shown; }
     void setInputEnabled(bool enabled) override { events += enabled ? "on;" : "off;"; }
     void focusBound() override { events += "focus;"; }
-    std::string status;
+    BuildStatus status;
     std::string events;
 };
 
@@ -87,8 +88,7 @@ int buildingTarget(const std::uint8_t* data, std::size_t size) {
     }
     LineList database(before);
     std::uint32_t now = 7;
-    DatabaseBuilder builder(
-        database, [&now] { return now += 1500; }, ",");
+    DatabaseBuilder builder(database, [&now] { return now += 1500; });
     builder.Kandidat = extend ? start : 2;
     Quiet view;
     std::string end = "sound";
@@ -97,7 +97,6 @@ int buildingTarget(const std::uint8_t* data, std::size_t size) {
     } catch (const SilentAbort&) {
         end = "abort";
     }
-    const std::string boundText = numberText(bound);
 
     if (!extend || start == 2) {
         std::string lines;
@@ -107,16 +106,18 @@ int buildingTarget(const std::uint8_t* data, std::size_t size) {
             }
         }
         require(database.text() == lines);
-        const std::string counted = std::to_string(database.count()) + " prvočísel od 0 do ";
         require(end == (bound <= 2 ? "abort" : "sound"));
-        require(view.status == counted + boundText + (bound <= 2 ? "" : " za 1,5 sekund"));
+        const std::optional<std::uint32_t> timed =
+            bound <= 2 ? std::nullopt : std::optional<std::uint32_t>(1500);
+        require(view.status == BuildStatus::built(database.count(), 0, bound, timed));
         require(builder.Kandidat == (bound <= 2 ? 2 : bound));
     } else if (start < 2) {
-        require(end == "sound" && view.status == "Čekejte..." && database.text() == before);
+        require(end == "sound" && view.status == BuildStatus::working() &&
+                database.text() == before);
         require(builder.Kandidat == start);
     } else if (bound <= start) {
         require(end == "sound" && database.text() == before);
-        require(view.status == "Zadané číslo musí být větší než maximální číslo databáze");
+        require(view.status == BuildStatus::boundNotAbove());
         require(view.events == "off;on;focus;" && builder.Kandidat == start);
     } else {
         std::string added;
@@ -132,8 +133,7 @@ int buildingTarget(const std::uint8_t* data, std::size_t size) {
             added = "\r\n" + added.substr(0, added.size() - 2);
         }
         require(database.text() == before + added);
-        require(view.status == std::to_string(count) + " prvočísel od " + numberText(start) +
-                                   " do " + boundText + " za 1,5 sekund");
+        require(view.status == BuildStatus::built(count, start, bound, 1500));
         require(builder.Kandidat == bound && end == "sound");
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arith/factorization.h"
+#include "arith/prime_runs.h"
 #include "fuzz_targets.h"
 #include "reference.h"
 #include "text/error.h"
@@ -29,7 +30,7 @@ struct Expected {
     std::string failure;  // empty when the walk ends
     std::vector<std::string> factors;
     std::string result;
-    std::string warning;
+    std::vector<std::string> notPrime;
 };
 
 Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
@@ -62,19 +63,15 @@ Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
     if (n != 1 || e.factors.empty()) {
         e.factors.push_back(std::to_string(n));
     }
-    std::vector<std::string> named;
     for (std::size_t k = 0; k < e.factors.size(); ++k) {
         e.result += (k == 0 ? "" : "*") + e.factors[k];
         const std::int32_t value = readNumber(e.factors[k]);
         if (value > 2 && composite(value)) {
-            e.warning += (e.warning.empty() ? "" : ", ") + e.factors[k];
+            e.notPrime.push_back(e.factors[k]);
         }
     }
-    if (!e.warning.empty()) {
-        e.warning += " není prvočíslo!";
-    }
     if (e.result == "1") {
-        e.warning = "1 není prvočíslo!";
+        e.notPrime = {"1"};
     }
     return e;
 }
@@ -127,6 +124,8 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
             return 0;  // a line holds no line end
         }
     }
+    // Blocks are read in parts of three lines, so runs and failing lines meet the cuts between.
+    const ReadingSplitFor split({3, std::size_t{1} << 30});
     // Over the primes, the list is the primes read once and then edited, as a person edits a
     // database: the untouched lines keep what was found out about them.
     LineList database;
@@ -171,9 +170,9 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
         }
         if (failure.empty()) {
             require(factorization.result == expected.result);
-            require(factorization.warning == expected.warning);
+            require(factorization.notPrime == expected.notPrime);
         } else {
-            require(factorization.result.empty() && factorization.warning.empty());
+            require(factorization.result.empty() && factorization.notPrime.empty());
         }
     };
     Factorization fast;

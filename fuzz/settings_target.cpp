@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,10 +102,12 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
     writeRaw(path, file);
 
     // Start-up reads the file; a hand-over writes the path with the lines read then.
-    LineList settings;
-    require(readSettings(settings, path));
+    std::optional<Settings> read = readSettingsFile(path);
+    require(read.has_value());
+    Settings settings = *read;
     std::string model = crlfText(file);
-    require(settings.text() == model);
+    require(settings.lines().text() == model);
+    require(settings.databasePath() == lineOf(model, 0));
     if (!fitsOnOneLine(database)) {
         // A path that line 0 cannot keep is refused, and the file stays as it was.
         bool refused = false;
@@ -113,7 +116,7 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
         } catch (const std::invalid_argument&) {
             refused = true;
         }
-        require(refused && readRaw(path) == file);
+        require(refused && readRaw(path) == file && settings.lines().text() == model);
         std::remove(path.c_str());
         return 0;
     }
@@ -143,12 +146,12 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
         filled = filled && !before[i].empty();
     }
     if (!reset && filled) {
-        LineList next(written);
-        for (PositionLines lines :
-             {PositionLines::Main, PositionLines::Databaze, PositionLines::Test}) {
+        const Settings next{LineList(written)};
+        for (StoredWindow stored :
+             {StoredWindow::Main, StoredWindow::Databaze, StoredWindow::Test}) {
             Window window;
-            applyStoredPosition(next, lines, window);
-            const int first = static_cast<int>(lines) - 1;
+            next.applyPosition(stored, window);
+            const int first = 2 * static_cast<int>(stored);
             require(!window.centred && window.left == edges[first] &&
                     window.top == edges[first + 1]);
         }

@@ -88,7 +88,6 @@ int main(int argc, char** argv) {
     const std::optional<std::string> database =
         line.operands.empty() ? std::nullopt : std::optional(orvanta::fullPath(line.operands[0]));
     int noArguments = std::min(argc, 1);
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(noArguments, argv);
     orvanta::setApplicationIdentity();
     QApplication::setQuitOnLastWindowClosed(false);

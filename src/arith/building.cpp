@@ -53,10 +53,8 @@ void ExtensionList::takeLater(const LineList& database, int first,
     pending_ = PendingLines{database, first, extra};
 }
 
-DatabaseBuilder::DatabaseBuilder(LineList& database, TickClock clock, std::string decimalSeparator)
-    : database_(database),
-      clock_(std::move(clock)),
-      decimalSeparator_(std::move(decimalSeparator)) {}
+DatabaseBuilder::DatabaseBuilder(LineList& database, TickClock clock)
+    : database_(database), clock_(std::move(clock)) {}
 
 void DatabaseBuilder::VypisBtnClick(std::string_view boundText, BuildView& view) {
     startClick(boundText, view);
@@ -70,7 +68,7 @@ void DatabaseBuilder::VypisBtnClick(std::string_view boundText, BuildView& view)
 
 void DatabaseBuilder::startClick(std::string_view boundText, BuildView& view) {
     Zacatek = clock_();
-    view.setStatus("Čekejte...");
+    view.setStatus(BuildStatus::working());
     view.setInputEnabled(false);
     Mez = readNumber(boundText);
 }
@@ -172,32 +170,31 @@ bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to,
     return true;
 }
 
-std::string DatabaseBuilder::recordDuration() {
+std::uint32_t DatabaseBuilder::recordDuration() {
     Trvani = clock_() - Zacatek;
-    return " za " + elapsedSeconds(Trvani, decimalSeparator_) + " sekund";
+    return Trvani;
 }
 
 void DatabaseBuilder::startNew(BuildView& view) {
     database_.clear();
     if (Mez < 2) {
-        view.setStatus("0 prvočísel od 0 do " + numberText(Mez));
+        view.setStatus(BuildStatus::built(0, 0, Mez, std::nullopt));
         throw SilentAbort();
     }
     database_.append("2");
     if (Mez == 2) {
-        view.setStatus("1 prvočísel od 0 do " + numberText(Mez));
+        view.setStatus(BuildStatus::built(1, 0, Mez, std::nullopt));
         throw SilentAbort();
     }
 }
 
 void DatabaseBuilder::reportNew(BuildView& view) {
-    std::string status = numberText(database_.count()) + " prvočísel od 0 do " + numberText(Mez);
-    view.setStatus(status + recordDuration());
+    view.setStatus(BuildStatus::built(database_.count(), 0, Mez, recordDuration()));
 }
 
 bool DatabaseBuilder::startExtension(BuildView& view) {
     if (Mez <= Kandidat) {
-        view.setStatus("Zadané číslo musí být větší než maximální číslo databáze");
+        view.setStatus(BuildStatus::boundNotAbove());
         view.setInputEnabled(true);
         view.focusBound();
         return false;
@@ -207,9 +204,7 @@ bool DatabaseBuilder::startExtension(BuildView& view) {
 }
 
 void DatabaseBuilder::reportExtension(BuildView& view, std::int32_t start, int added) {
-    std::string status =
-        numberText(added) + " prvočísel od " + numberText(start) + " do " + numberText(Mez);
-    view.setStatus(status + recordDuration());
+    view.setStatus(BuildStatus::built(added, start, Mez, recordDuration()));
 }
 
 void DatabaseBuilder::NovaDatabaze(BuildView& view) {

@@ -13,11 +13,33 @@
 
 namespace orvanta {
 
+// What the status bar says of a build, for the window to word.
+struct BuildStatus {
+    enum class Kind {
+        Working,        // the build has begun
+        BoundNotAbove,  // an extension's bound does not lie above the database's largest number
+        Built,          // `count` primes from `from` to `to`, in `milliseconds` where timed
+    };
+    Kind kind = Kind::Working;
+    std::int32_t count = 0;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    std::optional<std::uint32_t> milliseconds;
+
+    static BuildStatus working() { return {}; }
+    static BuildStatus boundNotAbove() { return {Kind::BoundNotAbove, 0, 0, 0, std::nullopt}; }
+    static BuildStatus built(std::int32_t count, std::int32_t from, std::int32_t to,
+                             std::optional<std::uint32_t> milliseconds) {
+        return {Kind::Built, count, from, to, milliseconds};
+    }
+    bool operator==(const BuildStatus&) const = default;
+};
+
 // What a build shows while it runs, implemented by the database window.
 class BuildView {
 public:
     virtual ~BuildView() = default;
-    virtual void setStatus(std::string_view text) = 0;
+    virtual void setStatus(const BuildStatus& status) = 0;
     // The "Vypiš" button, then the bound field.
     virtual void setInputEnabled(bool enabled) = 0;
     virtual void focusBound() = 0;
@@ -66,7 +88,7 @@ private:
 // the mode: 2 builds anew, above 2 extends from that value, below 2 does nothing.
 class DatabaseBuilder {
 public:
-    DatabaseBuilder(LineList& database, TickClock clock, std::string decimalSeparator);
+    DatabaseBuilder(LineList& database, TickClock clock);
 
     // The "Vypiš" click up to its sound: takes the bound text, builds or extends. Throws
     // SilentAbort after a new database to a bound of 2 or less, Error for a bound that is no
@@ -105,11 +127,10 @@ private:
     // The same as sieveCandidates from `from` to `to`, done by two threads where that is sure to
     // give the same lines; returns false, having done nothing, where it is not.
     bool appendSplit(std::uint64_t from, std::uint64_t to, const PrimeRunConsumer& keep);
-    // Sets Trvani to the time since Zacatek and returns it as the status's last words.
-    std::string recordDuration();
+    // Sets Trvani to the time since Zacatek and returns it.
+    std::uint32_t recordDuration();
 
     TickClock clock_;
-    std::string decimalSeparator_;
     RemainderScan scan_{Kandidat};
 };
 

@@ -1,12 +1,14 @@
 #include "arith/database_stream.h"
 
+#include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "arith/primes.h"
 #include "text/number_text.h"
@@ -19,7 +21,6 @@ namespace {
 // A piece is handed on once it holds this much; a sieve segment adds well under a third of it.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t kPieceRoom = 2 * kPieceBytes;
-constexpr std::size_t kPieces = 4;
 // Below this a second thread costs more than it saves.
 constexpr std::int32_t kThreadedBound = 1 << 22;
 
@@ -39,56 +40,66 @@ void appendLines(std::string& piece, std::span<const std::uint32_t> primes) {
     }
 }
 
-// Full pieces from the sieving thread to the writer, and empty ones back.
-class PiecePipe {
+// The numbers a worker sieves at a time: at the top, about two mebibytes of text.
+constexpr std::uint64_t kChunkNumbers = std::uint64_t{1} << 22;
+
+// Chunks of the range, sieved by workers in any order and handed to the one writer in order. A
+// worker starts a chunk only while fewer than `window` chunks wait to be written, so the text
+// held at once stays bounded however slow the writer is.
+class ChunkQueue {
 public:
-    PiecePipe() {
-        for (std::size_t k = 0; k < kPieces; ++k) {
-            empty_.emplace_back().reserve(kPieceRoom);
-        }
-    }
+    ChunkQueue(std::uint64_t chunks, std::size_t window)
+        : chunks_(chunks), slots_(window), ready_(window, false) {}
 
-    // The sieving side. False once the writer has stopped.
-    bool takeEmpty(std::string& piece) {
+    // The worker's side: the next chunk to sieve and an empty text for it, or false once every
+    // chunk is taken or the writer has stopped.
+    bool take(std::uint64_t& chunk, std::string& text) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopped_ || !empty_.empty(); });
-        if (stopped_) {
+        changed_.wait(lock, [this] {
+            return stopped_ || next_ == chunks_ || next_ < written_ + slots_.size();
+        });
+        if (stopped_ || next_ == chunks_) {
             return false;
         }
-        piece = std::move(empty_.front());
-        empty_.pop_front();
-        piece.clear();
+        chunk = next_++;
+        text = std::move(slots_[slot(chunk)]);
+        text.clear();
         return true;
     }
-    void handOn(std::string&& piece) {
+    void done(std::uint64_t chunk, std::string&& text) {
         const std::lock_guard lock(mutex_);
-        full_.push_back(std::move(piece));
+        slots_[slot(chunk)] = std::move(text);
+        ready_[slot(chunk)] = true;
         changed_.notify_all();
     }
-    void finish(std::exception_ptr fault) {
+    void fail(std::exception_ptr fault) {
         const std::lock_guard lock(mutex_);
-        finished_ = true;
-        fault_ = fault;
+        if (!fault_) {
+            fault_ = fault;
+        }
+        stopped_ = true;
         changed_.notify_all();
     }
 
-    // The writing side. False once every piece is taken.
-    bool takeFull(std::string& piece) {
+    // The writer's side: the text of chunk `written`, the one after the last written, or false
+    // when every chunk has been written.
+    bool nextText(std::string& text) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return finished_ || !full_.empty(); });
-        if (full_.empty()) {
-            if (fault_) {
-                std::rethrow_exception(fault_);
-            }
+        if (written_ == chunks_) {
             return false;
         }
-        piece = std::move(full_.front());
-        full_.pop_front();
+        changed_.wait(lock, [this] { return fault_ || ready_[slot(written_)]; });
+        if (fault_) {
+            std::rethrow_exception(fault_);
+        }
+        text = std::move(slots_[slot(written_)]);
         return true;
     }
-    void giveBack(std::string&& piece) {
+    void written(std::string&& text) {
         const std::lock_guard lock(mutex_);
-        empty_.push_back(std::move(piece));
+        ready_[slot(written_)] = false;
+        slots_[slot(written_)] = std::move(text);  // its room serves the chunk a window later
+        ++written_;
         changed_.notify_all();
     }
     void stop() {
@@ -98,12 +109,18 @@ public:
     }
 
 private:
+    std::size_t slot(std::uint64_t chunk) const {
+        return static_cast<std::size_t>(chunk % slots_.size());
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> empty_;
-    std::deque<std::string> full_;
+    const std::uint64_t chunks_;
+    std::uint64_t next_ = 0;     // the next chunk to sieve
+    std::uint64_t written_ = 0;  // chunks written
+    std::vector<std::string> slots_;
+    std::vector<bool> ready_;
     bool stopped_ = false;
-    bool finished_ = false;
     std::exception_ptr fault_;
 };
 
@@ -141,29 +158,49 @@ void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_
         });
         return;
     }
-    PiecePipe pipe;
-    std::thread sieving([&pipe, last] {
+    const std::uint64_t chunks = last / kChunkNumbers + 1;
+    const std::size_t cores = std::max(2U, std::thread::hardware_concurrency());
+    const auto workers = static_cast<std::size_t>(std::min<std::uint64_t>(cores - 1, chunks));
+    ChunkQueue queue(chunks, workers + 2);
+    const auto work = [&queue, last] {
         try {
-            std::string piece;
-            if (pipe.takeEmpty(piece)) {
-                sievePieces(last, piece, [&pipe](std::string& full) {
-                    pipe.handOn(std::move(full));
-                    return pipe.takeEmpty(full);
+            std::uint64_t chunk = 0;
+            std::string text;
+            while (queue.take(chunk, text)) {
+                const std::uint64_t from = chunk * kChunkNumbers;
+                const std::uint64_t to = std::min(last, from + kChunkNumbers - 1);
+                forEachPrimeRun(from, to, [&text](std::span<const std::uint32_t> primes) {
+                    appendLines(text, primes);
+                    return true;
                 });
+                queue.done(chunk, std::move(text));
             }
-            pipe.finish(nullptr);
         } catch (...) {
-            pipe.finish(std::current_exception());
+            queue.fail(std::current_exception());
+        }
+    };
+    std::vector<std::thread> sieving;
+    const ScopeExit joined([&] {
+        queue.stop();
+        for (std::thread& worker : sieving) {
+            worker.join();
         }
     });
-    const ScopeExit joined([&] {
-        pipe.stop();
-        sieving.join();
-    });
-    std::string piece;
-    while (pipe.takeFull(piece)) {
-        put(piece);
-        pipe.giveBack(std::move(piece));
+    try {
+        for (std::size_t k = 0; k < workers; ++k) {
+            sieving.emplace_back(work);
+        }
+    } catch (const std::system_error&) {  // the workers that started take every chunk
+        if (sieving.empty()) {
+            throw;
+        }
+    }
+    std::string text;
+    while (queue.nextText(text)) {
+        if (!text.empty()) {
+            put(text);
+        }
+        queue.written(std::move(text));
     }
 }
 

@@ -9,7 +9,8 @@ namespace orvanta {
 
 // Hands the text of the new database from 0 to `bound` (every prime up to it, each followed by
 // CR LF: the text a build and save give) to `put` in order, a piece at a time from a few reused
-// buffers. A long range is sieved on a second thread while `put` takes the piece before. An
+// buffers. A long range is sieved in chunks on every core but one while `put` takes the chunks
+// in order, and only a few chunks more than there are threads are held at once. An
 // exception from `put` stops the sieving and passes on.
 void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_view)>& put);
 

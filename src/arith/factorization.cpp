@@ -1,7 +1,9 @@
 #include "arith/factorization.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <span>
 
 #include "arith/prime_runs.h"
 #include "arith/primes.h"
@@ -20,7 +22,7 @@ std::int32_t Factorization::start(std::string_view entry) {
     result.clear();
     RozkladMemo.clear();
     Pozice = 0;
-    warning.clear();
+    notPrime.clear();
     return readNumber(entry);
 }
 
@@ -28,7 +30,7 @@ void Factorization::finish(const FactorCheck& check) {
     joinFactors();
     checkFactors(check);
     if (result == "1") {
-        warning = std::string("1") + std::string(kNotPrimeSuffix);
+        notPrime = {result};
     }
 }
 
@@ -143,29 +145,47 @@ SignedMagnitude split(std::int32_t number) {
 // Trial division up to the square root: the primes of the list beyond it can only divide what is
 // left when that is itself a prime of the list.
 void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary& summary) {
-    const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+    const SmallPrimes& small = smallPrimes();
+    const std::vector<std::uint32_t>& primes = small.primes;
     SignedMagnitude work = split(number);
+    // The factors in order, written into the list at once: a 32-bit magnitude has at most 32.
+    std::array<std::uint32_t, 34> found{};
+    std::size_t count = 0;
     std::size_t i = 0;
     for (;;) {
-        const std::size_t end = std::min(primesUpToRoot(work.magnitude), summary.smallPrimesIn);
-        i = firstDividingPrime(work.magnitude, i, end);
-        if (i >= end) {
+        i = firstDividingPrimeToRoot(work.magnitude, i, summary.smallPrimesIn);
+        if (i >= summary.smallPrimesIn) {
             break;
         }
         const std::uint32_t p = primes[i];
+        if (i == 0) {
+            do {
+                found[count++] = 2;
+                work.magnitude >>= 1;
+            } while ((work.magnitude & 1u) == 0);
+            continue;
+        }
+        // A multiple of an odd p times p's inverse is the quotient, with no division.
+        const std::uint32_t inverse = small.inverses[i];
+        const std::uint32_t limit = small.limits[i];
         do {
-            RozkladMemo.append(NumberChars(static_cast<std::int32_t>(p)));
-            work.magnitude /= p;
-        } while (work.magnitude % p == 0);
+            found[count++] = p;
+            work.magnitude *= inverse;
+        } while (work.magnitude * inverse <= limit);
     }
     const bool rootCovered = primesUpToRoot(work.magnitude) <= summary.smallPrimesIn;
     if (work.magnitude > 1 && rootCovered && work.magnitude <= summary.lastPrime) {
-        RozkladMemo.append(NumberChars(static_cast<std::int32_t>(work.magnitude)));
+        found[count++] = work.magnitude;
         work.magnitude = 1;
     }
     Pozice = summary.stop;  // the walk ends after the last line
     const std::int32_t left = work.value();
-    if (left != 1 || RozkladMemo.empty()) {
+    const bool leftStays = left != 1 || count == 0;
+    if (leftStays && left > 0) {
+        found[count++] = static_cast<std::uint32_t>(left);
+    }
+    RozkladMemo.appendNumbers(std::span<const std::uint32_t>(found.data(), count));
+    if (leftStays && left <= 0) {
         RozkladMemo.append(NumberChars(left));
     }
 }
@@ -195,9 +215,8 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
             }
         };
         for (;;) {
-            const std::size_t end = primesUpToRoot(m);
-            i = firstDividingPrime(m, i, end);
-            if (i >= end) {
+            i = firstDividingPrimeToRoot(m, i, primes.size());
+            if (i >= primes.size()) {
                 break;
             }
             int times = 0;
@@ -283,33 +302,48 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
     }
 }
 
-void Factorization::joinFactors() {
-    Pozice = 0;
-    std::string joined;
-    for (; Pozice < RozkladMemo.count() - 1; ++Pozice) {
-        joined += RozkladMemo.line(Pozice);
-        joined += '*';
+namespace {
+
+// Hands each line of the list to `visit` in order, walking its runs once: no line lies across
+// two runs.
+template <typename Visit>
+void forEachLine(const LineList& list, const Visit& visit) {
+    for (std::string_view run : list.parts()) {
+        while (!run.empty()) {
+            const std::size_t end = run.find("\r\n");
+            visit(run.substr(0, end));
+            run.remove_prefix(end == std::string_view::npos ? run.size() : end + 2);
+        }
     }
-    joined += RozkladMemo.lastLine();
+}
+
+}  // namespace
+
+void Factorization::joinFactors() {
+    std::string joined;
+    bool first = true;
+    forEachLine(RozkladMemo, [&](std::string_view factor) {
+        if (!first) {
+            joined += '*';
+        }
+        first = false;
+        joined += factor;
+    });
+    Pozice = std::max(RozkladMemo.count() - 1, 0);
     result = std::move(joined);
 }
 
 void Factorization::checkFactors(const FactorCheck& check) {
-    std::string named;
-    for (Pozice = 0; Pozice < RozkladMemo.count(); ++Pozice) {
-        std::string_view factor = RozkladMemo.line(Pozice);
+    std::vector<std::string> named;
+    Pozice = 0;
+    forEachLine(RozkladMemo, [&](std::string_view factor) {
         const std::int32_t value = readNumber(factor);
         if (value > 2 && check(value) == Outcome::Composite) {
-            if (!named.empty()) {
-                named += ", ";
-            }
-            named += factor;
+            named.emplace_back(factor);
         }
-    }
-    if (!named.empty()) {
-        named += kNotPrimeSuffix;
-    }
-    warning = std::move(named);
+        ++Pozice;
+    });
+    notPrime = std::move(named);
 }
 
 }  // namespace orvanta

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arith/remainder_scan.h"
 #include "text/line_list.h"
@@ -16,21 +17,21 @@ namespace orvanta {
 // test window's instance.
 using FactorCheck = std::function<Outcome(std::int32_t factor)>;
 
-inline constexpr std::string_view kNotPrimeSuffix = " není prvočíslo!";
-
 // The main window's factorization state: the factor list and the running index.
 class Factorization {
 public:
     // Factorizes the entry text over the database: fills RozkladMemo, result (the factors joined by
-    // "*") and warning (every factor the check finds composite). Throws Error when the entry or a
+    // "*") and notPrime (every factor the check finds composite). Throws Error when the entry or a
     // database line is no number text or a line is 0; the factors found so far stay in RozkladMemo
-    // and result and warning stay empty.
+    // and result and notPrime stay empty.
     void run(std::string_view entry, const LineList& database, const FactorCheck& check);
 
     LineList RozkladMemo;     // the factor list
     std::int32_t Pozice = 0;  // index into the database list, then into the factor list
     std::string result;       // the text of the result field
-    std::string warning;      // the caption of the red label
+    // The factors the red label names as no prime, as the factor list writes them, in its order:
+    // each one the check finds composite, or the result 1.
+    std::vector<std::string> notPrime;
 
 protected:
     // The steps around the division: clearing the state and reading the entry, then joining and

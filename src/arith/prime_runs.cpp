@@ -1,11 +1,14 @@
 #include "arith/prime_runs.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "arith/primes.h"
 #include "text/number_text.h"
+#include "text/together.h"
 
 namespace orvanta {
 
@@ -56,18 +59,30 @@ bool nextPrimeIs(std::uint32_t prime, std::uint32_t next) {
 // Runs shorter than this are followed line by line; longer ones by the sieve.
 constexpr std::size_t kSieveAfter = 64;
 
-// Reads every line of block `piece` of the list.
-std::shared_ptr<const PrimeRunsNote> readBlock(const LineList& list, std::size_t piece,
-                                               std::size_t blockLines) {
-    auto note = std::make_shared<PrimeRunsNote>();
-    PrimeRuns& found = note->lines;
+std::size_t linesPerPart_ = std::size_t{1} << 18;
+std::size_t linesPerThread_ = std::size_t{1} << 20;
+
+// Lines read between two looks at the cancel flag outside runs.
+constexpr std::size_t kLinesBetweenLooks = 4096;
+
+// Reads lines [from, to) of block `piece` of the list, numbered within the block, into `found`;
+// gives false when `cancelled` was set before the end.
+bool readLines(const LineList& list, std::size_t piece, std::size_t from, std::size_t to,
+               const std::atomic<bool>& cancelled, PrimeRuns& found) {
     auto lineAt = [&](std::size_t k) { return list.blockLineOf(piece, k); };
-    std::size_t k = 0;
-    while (k < blockLines) {
+    std::size_t k = from;
+    std::size_t nextLook = from;
+    while (k < to) {
+        if (k >= nextLook) {
+            if (cancelled.load(std::memory_order_relaxed)) {
+                return false;
+            }
+            nextLook = k + kLinesBetweenLooks;
+        }
         const std::string_view text = lineAt(k);
         std::uint32_t first = 0;
         // Runs pay while they are long; in a list of scattered values every line is an other.
-        const bool runsPay = found.runs.size() < 64 || found.runs.size() * 16 < k;
+        const bool runsPay = found.runs.size() < 64 || found.runs.size() * 16 < k - from;
         if (!runsPay || !plainValue(text, first) || !isPrime(first)) {
             std::int32_t value = 0;
             const bool number = tryReadNumber(text, value);
@@ -82,30 +97,103 @@ std::shared_ptr<const PrimeRunsNote> readBlock(const LineList& list, std::size_t
         PrimeRun run{k, 1, first, first};
         ++k;
         std::uint32_t value = 0;
-        while (k < blockLines && run.lines < kSieveAfter && plainValue(lineAt(k), value) &&
+        while (k < to && run.lines < kSieveAfter && plainValue(lineAt(k), value) &&
                nextPrimeIs(run.lastPrime, value)) {
             run.lastPrime = value;
             ++run.lines;
             ++k;
         }
         if (run.lines == kSieveAfter && run.lastPrime < 0x7FFFFFFFu) {
-            forEachPrimeRun(
-                run.lastPrime + 1, 0x7FFFFFFFu, [&](std::span<const std::uint32_t> primes) {
-                    for (std::uint32_t p : primes) {
-                        if (k == blockLines || !plainValue(lineAt(k), value) || value != p) {
-                            return false;
-                        }
-                        run.lastPrime = p;
-                        ++run.lines;
-                        ++k;
-                    }
-                    return true;
-                });
+            forEachPrimeRun(run.lastPrime + 1, 0x7FFFFFFFu,
+                            [&](std::span<const std::uint32_t> primes) {
+                                if (cancelled.load(std::memory_order_relaxed)) {
+                                    return false;
+                                }
+                                for (std::uint32_t p : primes) {
+                                    if (k == to || !plainValue(lineAt(k), value) || value != p) {
+                                        return false;
+                                    }
+                                    run.lastPrime = p;
+                                    ++run.lines;
+                                    ++k;
+                                }
+                                return true;
+                            });
+            nextLook = k;
         }
         found.runs.push_back(run);
     }
-    return note;
+    return !cancelled.load(std::memory_order_relaxed);
 }
+
+// Appends what the lines after `whole`'s were found to hold: a run that goes on across the cut
+// is one run.
+void appendLines(PrimeRuns& whole, PrimeRuns&& next) {
+    auto firstRun = next.runs.begin();
+    if (!whole.runs.empty() && firstRun != next.runs.end()) {
+        PrimeRun& before = whole.runs.back();
+        const bool otherBetween =
+            !next.others.empty() && next.others.front().line < firstRun->firstLine;
+        if (!otherBetween && before.firstLine + before.lines == firstRun->firstLine &&
+            nextPrimeIs(before.lastPrime, firstRun->firstPrime)) {
+            before.lines += firstRun->lines;
+            before.lastPrime = firstRun->lastPrime;
+            ++firstRun;
+        }
+    }
+    whole.runs.insert(whole.runs.end(), firstRun, next.runs.end());
+    whole.others.insert(whole.others.end(), next.others.begin(), next.others.end());
+}
+
+// Lines [from, to) of one block that is still to be read.
+struct ReadPart {
+    std::size_t piece;
+    std::size_t from;
+    std::size_t to;
+    PrimeRuns found;
+    bool done = false;
+};
+
+// Reads every line of the blocks of these pieces, each block once however many pieces share it,
+// the blocks cut into parts that threads take in turn; gives a note for each block in the order
+// given, or nothing once `cancelled` was set.
+std::optional<std::vector<std::shared_ptr<const PrimeRunsNote>>> readBlocks(
+    const LineList& list, const std::vector<std::size_t>& pieces,
+    const std::vector<std::size_t>& blockLines, const std::atomic<bool>& cancelled) {
+    std::vector<ReadPart> parts;
+    std::size_t total = 0;
+    for (std::size_t b = 0; b < pieces.size(); ++b) {
+        const std::size_t lines = blockLines[b];
+        for (std::size_t from = 0; from == 0 || from < lines; from += linesPerPart_) {
+            parts.push_back({pieces[b], from, std::min(from + linesPerPart_, lines), {}});
+        }
+        total += lines;
+    }
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t threads = std::clamp<std::size_t>(total / linesPerThread_, 1, cores);
+    std::atomic<std::size_t> next{0};
+    runTogether(threads, [&](std::size_t) {
+        for (std::size_t i = next++; i < parts.size(); i = next++) {
+            ReadPart& part = parts[i];
+            part.done = readLines(list, part.piece, part.from, part.to, cancelled, part.found);
+        }
+    });
+    if (!std::all_of(parts.begin(), parts.end(), [](const ReadPart& part) { return part.done; })) {
+        return std::nullopt;
+    }
+    std::vector<std::shared_ptr<const PrimeRunsNote>> notes;
+    auto part = parts.begin();
+    for (std::size_t b = 0; b < pieces.size(); ++b) {
+        auto note = std::make_shared<PrimeRunsNote>();
+        for (; part != parts.end() && part->piece == pieces[b]; ++part) {
+            appendLines(note->lines, std::move(part->found));
+        }
+        notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
+const std::atomic<bool> kNeverCancelled{false};
 
 // The part of a block's runs and other lines that lines [first, first + lines) of it hold,
 // numbered in the list from `line` on, added to `list`.
@@ -165,29 +253,79 @@ void addPiece(const LineList& database, std::size_t piece, const PrimeRuns& bloc
 
 }  // namespace
 
-std::optional<PrimeRuns> primeRunsOf(const LineList& list, bool readUnnoted) {
-    PrimeRuns whole;
+// The runs and other lines of the list; nothing when a block has no note and `readUnnoted` is
+// false, or when `cancelled` was set before the reading ended.
+std::optional<PrimeRuns> primeRunsOf(const LineList& list, bool readUnnoted,
+                                     const std::atomic<bool>& cancelled) {
     const std::vector<LineList::NotedPiece> pieces = list.notedPieces();
+    std::vector<std::shared_ptr<const PrimeRunsNote>> notes(pieces.size());
+    std::vector<std::size_t> unread;  // a piece of each block without a note
+    std::vector<std::size_t> unreadLines;
+    std::map<const void*, std::size_t> firstPieceOf;
     for (std::size_t p = 0; p < pieces.size(); ++p) {
-        auto note = std::dynamic_pointer_cast<const PrimeRunsNote>(pieces[p].note);
-        if (!note) {
-            if (!readUnnoted) {
-                return std::nullopt;
-            }
-            note = readBlock(list, p, pieces[p].blockLines);
-            list.keepNote(p, note);
+        notes[p] = std::dynamic_pointer_cast<const PrimeRunsNote>(pieces[p].note);
+        if (!notes[p] && firstPieceOf.emplace(pieces[p].block, p).second) {
+            unread.push_back(p);
+            unreadLines.push_back(pieces[p].blockLines);
         }
-        addPiece(list, p, note->lines, pieces[p], whole);
+    }
+    if (!unread.empty()) {
+        if (!readUnnoted) {
+            return std::nullopt;
+        }
+        auto read = readBlocks(list, unread, unreadLines, cancelled);
+        if (!read) {
+            return std::nullopt;
+        }
+        for (std::size_t b = 0; b < unread.size(); ++b) {
+            list.keepNote(unread[b], (*read)[b]);
+            notes[unread[b]] = std::move((*read)[b]);
+        }
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            if (!notes[p]) {
+                notes[p] = notes[firstPieceOf.at(pieces[p].block)];
+            }
+        }
+    }
+    PrimeRuns whole;
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        addPiece(list, p, notes[p]->lines, pieces[p], whole);
     }
     return whole;
 }
 
 PrimeRuns primeRunsOf(const LineList& list) {
-    return *primeRunsOf(list, true);
+    return *primeRunsOf(list, true, kNeverCancelled);
+}
+
+bool readPrimeRuns(const LineList& list, const std::atomic<bool>& cancelled) {
+    return primeRunsOf(list, true, cancelled).has_value();
+}
+
+ReadingSplit setReadingSplit(ReadingSplit split) {
+    const ReadingSplit before{linesPerPart_, linesPerThread_};
+    linesPerPart_ = std::max<std::size_t>(split.linesPerPart, 1);
+    linesPerThread_ = std::max<std::size_t>(split.linesPerThread, 1);
+    return before;
+}
+
+void ListReading::start(const LineList& list) {
+    job_.cancel();
+    list_ = list;
+    job_.restart([this](const std::atomic<bool>& cancelled) { readPrimeRuns(list_, cancelled); });
+}
+
+void ListReading::wait() {
+    job_.wait();
+    list_ = LineList();  // the text is let go here, on the thread that owns it
+}
+
+ListReading::~ListReading() {
+    job_.cancel();
 }
 
 bool notedAsConsecutivePrimes(const LineList& list, std::uint32_t lastPrime) {
-    const std::optional<PrimeRuns> noted = primeRunsOf(list, false);
+    const std::optional<PrimeRuns> noted = primeRunsOf(list, false, kNeverCancelled);
     return noted && noted->others.empty() && noted->runs.size() == 1 &&
            noted->runs[0].firstPrime == 2 && noted->runs[0].lastPrime == lastPrime;
 }

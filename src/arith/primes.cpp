@@ -1,6 +1,7 @@
 #include "arith/primes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -60,8 +61,99 @@ SmallPrimes makeSmallPrimes() {
         }
         table.inverses.push_back(n % 2 == 1 ? inverse : 0);
         table.limits.push_back(n % 2 == 1 ? 0xFFFFFFFFu / n : 0);
+        table.squares.push_back(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{n} * n, 0xFFFFFFFFu)));
     }
     return table;
+}
+
+}  // namespace
+
+namespace {
+
+// Arithmetic modulo an odd n below 2^31 in Montgomery form (x stands for x * 2^32 mod n): a
+// product costs two multiplications and no division, and no sum below overflows 64 bits.
+class Montgomery {
+public:
+    explicit Montgomery(std::uint32_t n) : n_(n), negInverse_(0u - inverse(n)) {
+        one_ = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % n);
+        square_ = static_cast<std::uint32_t>(std::uint64_t{one_} * one_ % n);  // 2^64 mod n
+    }
+    std::uint32_t multiply(std::uint32_t a, std::uint32_t b) const {
+        const std::uint64_t t = std::uint64_t{a} * b;
+        const std::uint32_t m = static_cast<std::uint32_t>(t) * negInverse_;
+        const auto r = static_cast<std::uint32_t>((t + std::uint64_t{m} * n_) >> 32);
+        return r >= n_ ? r - n_ : r;
+    }
+    std::uint32_t of(std::uint32_t a) const { return multiply(a % n_, square_); }
+    std::uint32_t one() const { return one_; }
+    std::uint32_t minusOne() const { return n_ - one_; }
+
+private:
+    static std::uint32_t inverse(std::uint32_t n) {
+        std::uint32_t x = n;  // right in 3 bits; Newton's step doubles them
+        for (int step = 0; step < 4; ++step) {
+            x *= 2u - n * x;
+        }
+        return x;
+    }
+    std::uint32_t n_;
+    std::uint32_t negInverse_;
+    std::uint32_t one_ = 0;
+    std::uint32_t square_ = 0;
+};
+
+// The strong probable-prime test of an odd n below 2^31 to every base at once, the bases'
+// squarings interleaved so that they overlap in the processor.
+template <std::size_t Bases>
+bool strongProbablePrimeFast(std::uint32_t n, const std::array<std::uint32_t, Bases>& bases) {
+    const Montgomery mont(n);
+    std::uint32_t d = n - 1;
+    int twos = 0;
+    while ((d & 1u) == 0) {
+        d >>= 1;
+        ++twos;
+    }
+    std::array<std::uint32_t, Bases> power{};
+    std::array<std::uint32_t, Bases> x{};
+    for (std::size_t b = 0; b < Bases; ++b) {
+        power[b] = mont.of(bases[b]);
+        x[b] = mont.one();
+    }
+    for (std::uint32_t e = d; e != 0; e >>= 1) {
+        for (std::size_t b = 0; b < Bases; ++b) {
+            if (e & 1u) {
+                x[b] = mont.multiply(x[b], power[b]);
+            }
+            power[b] = mont.multiply(power[b], power[b]);
+        }
+    }
+    for (std::size_t b = 0; b < Bases; ++b) {
+        std::uint32_t y = x[b];
+        bool passes = y == mont.one() || y == mont.minusOne();
+        for (int k = 1; k < twos && !passes; ++k) {
+            y = mont.multiply(y, y);
+            passes = y == mont.minusOne();
+        }
+        if (!passes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The odd primes below 2^16, one bit each for the odd numbers.
+const std::vector<std::uint64_t>& oddPrimesBelow65536() {
+    static const std::vector<std::uint64_t> bits = [] {
+        std::vector<std::uint64_t> table(32768 / 64);
+        for (std::uint32_t p : smallPrimes().primes) {
+            if (p % 2 == 1 && p < 65536) {
+                table[p / 2 / 64] |= std::uint64_t{1} << (p / 2 % 64);
+            }
+        }
+        return table;
+    }();
+    return bits;
 }
 
 }  // namespace
@@ -70,15 +162,22 @@ bool isPrime(std::uint32_t n) {
     if (n < 2) {
         return false;
     }
-    for (std::uint32_t p : {2u, 3u, 5u, 7u, 11u, 13u, 61u}) {
+    if (n % 2 == 0) {
+        return n == 2;
+    }
+    if (n < 65536) {
+        return (oddPrimesBelow65536()[n / 2 / 64] >> (n / 2 % 64) & 1) != 0;
+    }
+    for (std::uint32_t p : {3u, 5u, 7u, 11u, 13u, 61u}) {
         if (n % p == 0) {
-            return n == p;
+            return false;
         }
     }
-    if (n < 17 * 17) {
-        return true;
+    if (n < 0x80000000u) {
+        // Bases that decide every number below 25,326,001, and every one below 4,759,123,141.
+        return n < 25326001 ? strongProbablePrimeFast<3>(n, {2, 3, 5})
+                            : strongProbablePrimeFast<3>(n, {2, 7, 61});
     }
-    // These three bases decide every number below 4,759,123,141.
     return strongProbablePrime(n, 2) && strongProbablePrime(n, 7) && strongProbablePrime(n, 61);
 }
 
@@ -138,14 +237,68 @@ firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
     return end;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__) && \
+    !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::size_t
+firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap) {
+    const SmallPrimes& table = smallPrimes();
+    const std::uint32_t bounded = std::min<std::uint32_t>(m, 0x7FFFFFFFu);
+    cap = std::min(cap, table.primes.size());
+    std::size_t i = first;
+    if (i == 0 && i < cap && bounded >= 4) {
+        if (m % 2 == 0) {
+            return 0;
+        }
+        i = 1;
+    }
+    const std::uint32_t* inverses = table.inverses.data();
+    const std::uint32_t* limits = table.limits.data();
+    const std::uint32_t* squares = table.squares.data();
+    // Whole blocks below the root without a divisor are passed over with one test each.
+    constexpr std::size_t kBlock = 16;
+    for (; i + kBlock <= cap && squares[i + kBlock - 1] <= bounded; i += kBlock) {
+        unsigned any = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            any |= static_cast<unsigned>(m * inverses[i + k] <= limits[i + k]);
+        }
+        if (any != 0) {
+            break;
+        }
+    }
+    for (; i < cap && squares[i] <= bounded; ++i) {
+        if (i == 0 ? m % 2 == 0 : m * inverses[i] <= limits[i]) {
+            return i;
+        }
+    }
+    return cap;
+}
+
 std::size_t primesUpToRoot(std::uint32_t m) {
+    // How many primes lie below each multiple of 64, up to the root of 2^32; the rest is counted.
+    static const std::vector<std::uint16_t> below = [] {
+        const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+        std::vector<std::uint16_t> counts(65536 / 64 + 1);
+        std::size_t i = 0;
+        for (std::size_t k = 0; k < counts.size(); ++k) {
+            while (i < primes.size() && primes[i] < k * 64) {
+                ++i;
+            }
+            counts[k] = static_cast<std::uint16_t>(i);
+        }
+        return counts;
+    }();
     const std::vector<std::uint32_t>& primes = smallPrimes().primes;
     const std::uint32_t root =
         static_cast<std::uint32_t>(
             divisorBound(static_cast<std::int32_t>(std::min<std::uint32_t>(m, 0x7FFFFFFFu)))) -
         1;
-    return static_cast<std::size_t>(std::upper_bound(primes.begin(), primes.end(), root) -
-                                    primes.begin());
+    std::size_t i = below[root / 64];
+    while (i < primes.size() && primes[i] <= root) {
+        ++i;
+    }
+    return i;
 }
 
 std::size_t primeCountBound(std::uint64_t n) {

@@ -22,11 +22,18 @@ struct SmallPrimes {
     std::vector<std::uint32_t> primes;
     std::vector<std::uint32_t> inverses;  // inverses[i] * primes[i] == 1 mod 2^32 (odd primes)
     std::vector<std::uint32_t> limits;    // (2^32 - 1) / primes[i]
+    std::vector<std::uint32_t> squares;   // primes[i] squared, 2^32 - 1 where that does not fit
 };
 const SmallPrimes& smallPrimes();
 
 // The index of the first prime in [first, end) of smallPrimes() that divides m, or end.
 std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end);
+
+// The index of the first prime from `first` on, among the first `cap` of smallPrimes() whose
+// square is at most m (at most 2^31 - 1 where m is larger), that divides m; `cap` where none does.
+// The same as firstDividingPrime(m, first, min(primesUpToRoot(m), cap)), with the root found on
+// the way.
+std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap);
 
 // The number of small primes p with p * p <= m.
 std::size_t primesUpToRoot(std::uint32_t m);

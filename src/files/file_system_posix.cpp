@@ -71,9 +71,14 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Written a few mebibytes at a time: one write of hundreds of mebibytes holds the file's lock
+// and meets the system's limit of unwritten pages alone, while the copy of the next few
+// mebibytes could go on.
+constexpr std::size_t kWriteAtMost = std::size_t{4} << 20;
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        ssize_t put = ::write(fd, bytes.data(), std::min(bytes.size(), kWriteAtMost));
         if (put < 0 && errno == EINTR) {
             continue;
         }

@@ -85,7 +85,8 @@ bool loadLines(LineList& list, const std::string& path, const LineList* likely) 
             return false;
         }
         if (likely != nullptr && fileIsTextOf(path, *likely)) {
-            return list.takeText(*likely);
+            list.takeText(*likely);  // the file is not the list's text, so the text changes
+            return true;
         }
         if (std::shared_ptr<const files::MappedFile> mapped =
                 files::mapRegularFile(path, kLoadLimit, kMapAtLeast)) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/line_list.h"
 
@@ -14,8 +15,8 @@ namespace orvanta {
 
 inline constexpr const char* kSettingsFileName = "Dats";
 
-// The first of the two edge lines of each window.
-enum class PositionLines : int { Main = 1, Databaze = 3, Test = 5 };
+// The windows whose places the file keeps.
+enum class StoredWindow : int { Main, Databaze, Test };
 
 // What a window does with its stored edges; the calls come in the order the lines are read.
 class Placeable {
@@ -27,30 +28,62 @@ public:
     virtual void markCentred() = 0;
 };
 
-// Loads the settings file into the list when it exists; returns whether it did.
-bool readSettings(LineList& settings, const std::string& path = kSettingsFileName);
-
-// Applies a window's left line, then its top line: a stored edge is set, an empty line marks the
-// window to be centred. A line that is no number text throws, leaving the steps after it undone.
-void applyStoredPosition(const LineList& settings, PositionLines lines, Placeable& window);
-
 // Whether the path can stand on line 0 of the settings file: a line end in it would split it
-// there and move every position after it.
+// there and move every edge after it.
 bool fitsOnOneLine(std::string_view path);
 
-// Makes `databasePath` line 0 and writes the whole list to the settings file at once. A path that
-// does not fit on one line is a caller's fault: it throws std::invalid_argument, writing nothing.
-void recordDatabasePath(LineList& settings, const std::string& databasePath,
-                        const std::string& path = kSettingsFileName);
-
-// The six edges written at shutdown, in the order of lines 1 to 6.
+// The six edges written at shutdown: the main, database and test windows' left and top.
 using ShutdownEdges = std::array<std::int32_t, 6>;
 
-// At shutdown, only if the file exists: reloads it, puts each edge on its line (or appends it when
-// that line is empty), or after a confirmed reset leaves the default database name alone, and
-// writes the file. Without edges (a windowing system that keeps the windows' places to itself)
-// lines 1 to 6 stay as the file holds them.
-void writeAtShutdown(LineList& settings, const std::optional<ShutdownEdges>& edges,
+// What the settings file holds, kept as its lines, which are its one written form. A line the
+// file lacks reads as empty, and an empty line means that nothing is stored there. Every line is
+// kept as it stands (an edge that is no number, the lines after the seventh), so writing the
+// settings back changes only what was set.
+class Settings {
+public:
+    // No lines, as a missing or empty file gives.
+    Settings() = default;
+    explicit Settings(LineList lines) : lines_(std::move(lines)) {}
+    // What a confirmed reset leaves: the default database's name alone.
+    static Settings afterReset();
+
+    // The path of the database in use; empty when none is stored.
+    std::string databasePath() const;
+    // Makes `path` the database path; settings without lines then hold it alone, with no line end.
+    // A path that does not fit on one line is a caller's fault: it throws std::invalid_argument and
+    // changes nothing.
+    void setDatabasePath(const std::string& path);
+
+    // Applies the window's left edge, then its top edge: a stored edge is set, an empty line marks
+    // the window to be centred. An edge that is no number text throws, leaving the steps after it
+    // undone.
+    void applyPosition(StoredWindow window, Placeable& place) const;
+    // Puts each edge on its line, or appends it as a new last line where its line is empty, so a
+    // file that ends before line 6 gets every edge on its own line.
+    void putEdges(const ShutdownEdges& edges);
+
+    const LineList& lines() const { return lines_; }
+
+private:
+    LineList lines_;
+};
+
+// The file's one reader and one writer. Reading gives nothing when no file of that name exists;
+// writing replaces the file, or creates it, with the settings' lines.
+std::optional<Settings> readSettingsFile(const std::string& path = kSettingsFileName);
+void writeSettingsFile(const Settings& settings, const std::string& path = kSettingsFileName);
+
+// At a hand-over of a file: makes `databasePath` the settings' path and writes them at once, with
+// the edges they were read with. A path that does not fit on one line throws as setDatabasePath
+// does, and nothing is written.
+void recordDatabasePath(Settings& settings, const std::string& databasePath,
+                        const std::string& path = kSettingsFileName);
+
+// At shutdown, only if the file exists: reads it anew into `settings`, puts the edges on their
+// lines, or after a confirmed reset leaves the default database's name alone, and writes the
+// file. Without edges (a windowing system that keeps the windows' places to itself) the edges stay
+// as the file holds them.
+void writeAtShutdown(Settings& settings, const std::optional<ShutdownEdges>& edges,
                      bool resetRequested, const std::string& path = kSettingsFileName);
 
 }  // namespace orvanta

@@ -26,10 +26,9 @@ TDatabaze* Databaze = nullptr;
 namespace {
 
 constexpr int kMenuHelpContext = 24;
-const QString kFilterName = QStringLiteral("Databáze prvočísel");
-
-std::string countAndLast(const LineList& list) {
-    return numberText(list.count()) + " prvočísel od 0 do " + quoted(list.lastLine());
+// The name the file dialogs give the files they show.
+QString filterName() {
+    return TDatabaze::tr("Databáze prvočísel");
 }
 
 // An icon whose disabled look is the given picture itself, not a greyed copy of it.
@@ -45,8 +44,8 @@ QIcon fixedIcon(const QString& name) {
 }
 
 // A database's name stands alone on line 0 of "Dats", so one that holds a line end is refused
-// before it becomes the database's path, and never written there.
-// The box names the file on one line of its own, each line end shown as a sign.
+// before it becomes the database's path, and never written there. The box names the file on one
+// line of its own, each line end shown as a sign.
 void requireOneLineName(const std::string& path) {
     if (fitsOnOneLine(path)) {
         return;
@@ -61,18 +60,18 @@ void requireOneLineName(const std::string& path) {
         shown += "\u23CE";
         k += full.compare(k, 2, "\r\n") == 0 ? 1 : 0;  // a pair is one line end
     }
-    throw Error("Soubor\r" + shown +
-                "\rmá v názvu konec řádku. Program jej nemůže použít jako databázi.");
+    throw Error(TDatabaze::tr("Soubor\r%1\rmá v názvu konec řádku. Program jej nemůže použít "
+                              "jako databázi.")
+                    .arg(QString::fromStdString(shown))
+                    .toStdString());
 }
 
 }  // namespace
 
 TDatabaze::TDatabaze()
-    : Form(Rozklad, QStringLiteral("Databáze prvočísel"), QSize(394, 452),
-           QStringLiteral("databaze.png"), 2),
-      builder_(
-          PrvocislaMemo, [] { return platform().tickCount(); },
-          platform().decimalSeparator().toStdString()) {
+    : Form(Rozklad, tr("Databáze prvočísel"), QSize(394, 452), QStringLiteral("databaze.png"), 2),
+      decimalSeparator_(platform().decimalSeparator().toStdString()),
+      builder_(PrvocislaMemo, [] { return platform().tickCount(); }) {
     Databaze = this;
     buildControls();
     buildMenu();
@@ -82,14 +81,14 @@ TDatabaze::TDatabaze()
 
 void TDatabaze::buildControls() {
     QWidget* area = client();
-    NadpisLbl = new CaptionLabel(QStringLiteral("Databáze prvočísel"), area);
+    NadpisLbl = new CaptionLabel(tr("Databáze prvočísel"), area);
     NadpisLbl->move(3, 3);
     NadpisLbl->setAccessibleDescription(tr("Popis"));  // read by its text
 
     PrvocislaView = new LineListEdit(PrvocislaMemo, area);
     PrvocislaView->setGeometry(3, 72, 289, 358);
     PrvocislaView->setAccessibleName(tr("Databáze prvočísel"));
-    setHint(PrvocislaView, QStringLiteral("Zobrazuje aktuální databázi prvočísel"));
+    setHint(PrvocislaView, tr("Zobrazuje aktuální databázi prvočísel"));
     setHelpContext(PrvocislaView, 21);
 
     PocatekLbl = new QLabel(area);
@@ -101,19 +100,19 @@ void TDatabaze::buildControls() {
     CisloEdit->setText(QStringLiteral("0"));
     CisloEdit->setEnabled(false);
     CisloEdit->setAccessibleName(tr("Horní mez"));
-    setHint(CisloEdit, QStringLiteral("Sem zadejte číslo, po které má být databáze vytvořena"));
+    setHint(CisloEdit, tr("Sem zadejte číslo, po které má být databáze vytvořena"));
     setHelpContext(CisloEdit, 22);
 
-    VypisBtn = new PushButton(QStringLiteral("Vypiš"), area);
+    VypisBtn = new PushButton(tr("Vypiš"), area);
     VypisBtn->setGeometry(304, 132, 73, 25);
     VypisBtn->setEnabled(false);
     VypisBtn->setAccessibleName(tr("Vypiš"));
-    setHint(VypisBtn, QStringLiteral("Stiskněte pro vypsání prvočísel odpovídajících podmínkám"));
+    setHint(VypisBtn, tr("Stiskněte pro vypsání prvočísel odpovídajících podmínkám"));
     setHelpContext(VypisBtn, 23);
 
     StavStb = new StatusBar(area);
     StavStb->setGeometry(0, 433, 394, 19);
-    StavStb->setToolTip(QStringLiteral("Zobrazuje doplňkové informace o databázi prvočísel"));
+    StavStb->setToolTip(tr("Zobrazuje doplňkové informace o databázi prvočísel"));
     StavStb->setAccessibleName(tr("Stav"));
 
     setTabOrder(CisloEdit, VypisBtn);
@@ -122,30 +121,29 @@ void TDatabaze::buildControls() {
 void TDatabaze::buildMenu() {
     MainMenu1 = new QMenuBar;
     setHelpContext(MainMenu1, kMenuHelpContext);
-    Databze1 = addMenu(MainMenu1, QStringLiteral("Databáze"));
-    Otevtvytvoenou1 =
-        addMenuItem(Databze1, QStringLiteral("Otevřít vytvořenou"),
-                    QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("menu-otevrit.png"),
-                    QStringLiteral("Otevřít existující databázi prvočísel"));
-    Uloitjako1 = addMenuItem(Databze1, QStringLiteral("Uložit jako"),
-                             QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("menu-ulozit.png"),
-                             QStringLiteral("Uložit aktuální databázi prvočísel"));
-    Zmnit1 = addSubmenu(Databze1, QStringLiteral("menu-zmenit.png"), QStringLiteral("Změnit"));
-    Nov1 = addMenuItem(Zmnit1, QStringLiteral("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N),
+    Databze1 = addMenu(MainMenu1, tr("Databáze"));
+    Otevtvytvoenou1 = addMenuItem(
+        Databze1, tr("Otevřít vytvořenou"), QKeySequence(Qt::CTRL | Qt::Key_O),
+        QStringLiteral("menu-otevrit.png"), tr("Otevřít existující databázi prvočísel"));
+    Uloitjako1 =
+        addMenuItem(Databze1, tr("Uložit jako"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                    QStringLiteral("menu-ulozit.png"), tr("Uložit aktuální databázi prvočísel"));
+    Zmnit1 = addSubmenu(Databze1, QStringLiteral("menu-zmenit.png"), tr("Změnit"));
+    Nov1 = addMenuItem(Zmnit1, tr("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N),
                        QStringLiteral("menu-nova.png"),
-                       QStringLiteral("Vytvořit novou databázi od 0 do vybraného čísla"));
-    Rozit1 = addMenuItem(Zmnit1, QStringLiteral("Rozšířit"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                       tr("Vytvořit novou databázi od 0 do vybraného čísla"));
+    Rozit1 = addMenuItem(Zmnit1, tr("Rozšířit"), QKeySequence(Qt::CTRL | Qt::Key_R),
                          QStringLiteral("menu-rozsirit-dis.png"),
-                         QStringLiteral("Rozšířit aktuální databázi do čísla"));
-    Editovat1 = addMenuItem(Zmnit1, QStringLiteral("Editovat"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                            QStringLiteral("menu-editovat.png"),
-                            QStringLiteral("Upravit ručně aktuální databázi"));
-    estprvosla1 = addMenuItem(Databze1, QStringLiteral("Test prvočísla"),
-                              QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("menu-test.png"),
-                              QStringLiteral("Otestovat číslo, zda-li je prvočíslem"));
+                         tr("Rozšířit aktuální databázi do čísla"));
+    Editovat1 =
+        addMenuItem(Zmnit1, tr("Editovat"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                    QStringLiteral("menu-editovat.png"), tr("Upravit ručně aktuální databázi"));
+    estprvosla1 =
+        addMenuItem(Databze1, tr("Test prvočísla"), QKeySequence(Qt::CTRL | Qt::Key_T),
+                    QStringLiteral("menu-test.png"), tr("Otestovat číslo, zda-li je prvočíslem"));
     N1 = addSeparator(Databze1);
-    Zpt1 = addMenuItem(Databze1, QStringLiteral("Zavřít"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                       QStringLiteral("menu-zavrit.png"), QStringLiteral("Vrátit se k rozkladu"));
+    Zpt1 = addMenuItem(Databze1, tr("Zavřít"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                       QStringLiteral("menu-zavrit.png"), tr("Vrátit se k rozkladu"));
 
     const HelpMenu help = finishMenuBar(MainMenu1);
     Npovda1 = help.menu;
@@ -183,16 +181,24 @@ void TDatabaze::bindHandlers() {
     });
 }
 
-void TDatabaze::setStatusText(const std::string& text) {
-    StavStb->setText(qtText(text));
+void TDatabaze::setStatusText(const QString& text) {
+    StavStb->setText(text);
 }
 
-std::string TDatabaze::fileStatus() const {
-    return countAndLast(PrvocislaMemo) + " ze souboru";
+QString TDatabaze::fileStatus() const {
+    return tr("%1 prvočísel od 0 do %2 ze souboru").arg(primeCount(), lastPrime());
+}
+
+QString TDatabaze::primeCount() const {
+    return QString::number(PrvocislaMemo.count());
+}
+
+QString TDatabaze::lastPrime() const {
+    return qtText(quoted(PrvocislaMemo.lastLine()));
 }
 
 void TDatabaze::showPrimeCount() {
-    setStatusText(countAndLast(PrvocislaMemo));
+    setStatusText(tr("%1 prvočísel od 0 do %2").arg(primeCount(), lastPrime()));
 }
 
 void TDatabaze::FormCreate() {
@@ -200,24 +206,24 @@ void TDatabaze::FormCreate() {
     Zmeneno = 0;
     PrvocislaMemo.assign(Rozklad->PrvocislaMemo);
     setStatusText(fileStatus());
-    Cesta = std::string(Rozklad->SaveMemo.line(0));
+    Cesta = Rozklad->SaveMemo.databasePath();
     NadpisLbl->setCaption(
-        QStringLiteral("DATABÁZE PRVOČÍSEL\r"
-                       "má za úkol generovat prvočísla v rozmezí, které si vyberete.\r"
-                       "Zadejte prosím číslo, kam až se mají prvočísla zjišťovat, poté stiskněte\r"
-                       "tlačítko Vypiš. Berte však na vědomí, že čím méně čísel požadujete,\r"
-                       "tím méně času to zabere."));
+        tr("DATABÁZE PRVOČÍSEL\r"
+           "má za úkol generovat prvočísla v rozmezí, které si vyberete.\r"
+           "Zadejte prosím číslo, kam až se mají prvočísla zjišťovat, poté stiskněte\r"
+           "tlačítko Vypiš. Berte však na vědomí, že čím méně čísel požadujete,\r"
+           "tím méně času to zabere."));
     NadpisLbl->adjustSize();
-    applyStoredPosition(Rozklad->SaveMemo, PositionLines::Databaze, placement());
+    Rozklad->SaveMemo.applyPosition(StoredWindow::Databaze, placement());
 }
 
 void TDatabaze::Otevtvytvoenou1Click() {
     std::optional<QString> chosen =
-        platform().chooseFileToOpen(this, kFilterName, QStringLiteral("*.prv"));
+        platform().chooseFileToOpen(this, filterName(), QStringLiteral("*.prv"));
     if (!chosen) {
         return;
     }
-    openFile(chosen->toStdString());
+    openFile(systemPath(*chosen));
 }
 
 void TDatabaze::openFile(const std::string& path) {
@@ -240,12 +246,15 @@ void TDatabaze::openAtStart(const std::string& path) {
 }
 
 void TDatabaze::Uloitjako1Click() {
+    // The pattern names no wildcard suffix: a system dialog given "*.prv" adds ".prv" to a typed
+    // name itself, and the name written is the chosen one followed by ".prv", whatever it ends
+    // with ("abc" gives abc.prv, "abc.prv" abc.prv.prv).
     std::optional<QString> chosen =
-        platform().chooseFileToSave(this, kFilterName, QStringLiteral("*.prv"));
+        platform().chooseFileToSave(this, filterName(), QStringLiteral(".prv"));
     if (!chosen) {
         return;
     }
-    const std::string path = savingName(chosen->toStdString());
+    const std::string path = savingName(systemPath(*chosen));
     requireOneLineName(path);
     saveLines(PrvocislaMemo, path);
     Cesta = path;
@@ -254,14 +263,14 @@ void TDatabaze::Uloitjako1Click() {
 
 void TDatabaze::Nov1Click() {
     if (!askOk(QStringLiteral("Default"), BoxKind::Confirmation,
-               QStringLiteral("Vytvořit novou databázi???"))) {
+               tr("Vytvořit novou databázi???"))) {
         return;
     }
-    setStatusText("Tvorba nové databáze...");
+    setStatusText(tr("Tvorba nové databáze..."));
     enableBoundInput();
     PrvocislaMemo.clear();
     PrvocislaView->listChanged();  // clearing raises no change event, but the view shows it
-    setFittedText(PocatekLbl, QStringLiteral("Od 0 do..."));
+    setFittedText(PocatekLbl, tr("Od 0 do..."));
     Zmeneno = 1;
     builder_.Kandidat = 2;
     ZmenaMema();
@@ -278,26 +287,24 @@ void TDatabaze::enableBoundInput() {
 
 void TDatabaze::Rozit1Click() {
     builder_.Kandidat = readNumber(PrvocislaMemo.lastLine());
-    if (!askOk(QStringLiteral("Default"), BoxKind::Confirmation,
-               QStringLiteral("Rozšířit tuto databázi???"))) {
+    if (!askOk(QStringLiteral("Default"), BoxKind::Confirmation, tr("Rozšířit tuto databázi???"))) {
         return;
     }
-    setStatusText("Rozšiřování aktuální databáze...");
+    setStatusText(tr("Rozšiřování aktuální databáze..."));
     enableBoundInput();
-    setFittedText(PocatekLbl, QStringLiteral("Od ") + QString::number(builder_.Kandidat) +
-                                  QStringLiteral(" do..."));
+    setFittedText(PocatekLbl, tr("Od %1 do...").arg(builder_.Kandidat));
     Zmeneno = 1;
     CisloEdit->setFocus();
 }
 
 void TDatabaze::Editovat1Click() {
     if (!askOk(QStringLiteral("SystemAsterisk"), BoxKind::Warning,
-               QStringLiteral("Volnou editací databáze může být zanesena\r"
-                              "chyba, například číslo, které není prvočíslem.\r"
-                              "Opravdu chcete pokračovat?"))) {
+               tr("Volnou editací databáze může být zanesena\r"
+                  "chyba, například číslo, které není prvočíslem.\r"
+                  "Opravdu chcete pokračovat?"))) {
         return;
     }
-    setStatusText("Přímá editace databáze...");
+    setStatusText(tr("Přímá editace databáze..."));
     PrvocislaView->setReadOnly(false);
     Zmeneno = 1;
     PrvocislaView->setFocus();
@@ -354,8 +361,27 @@ void TDatabaze::PrvocislaMemoKeyPress(KeyChar& key) {
     numericKeyFilter(key);
 }
 
-void TDatabaze::setStatus(std::string_view text) {
-    StavStb->setText(qtText(text));
+void TDatabaze::setStatus(const BuildStatus& status) {
+    switch (status.kind) {
+        case BuildStatus::Kind::Working:
+            StavStb->setText(tr("Čekejte..."));
+            break;
+        case BuildStatus::Kind::BoundNotAbove:
+            StavStb->setText(tr("Zadané číslo musí být větší než maximální číslo databáze"));
+            break;
+        case BuildStatus::Kind::Built: {
+            const QString count = QString::number(status.count);
+            const QString from = QString::number(status.from);
+            const QString to = QString::number(status.to);
+            StavStb->setText(
+                status.milliseconds
+                    ? tr("%1 prvočísel od %2 do %3 za %4 sekund")
+                          .arg(count, from, to,
+                               qtText(elapsedSeconds(*status.milliseconds, decimalSeparator_)))
+                    : tr("%1 prvočísel od %2 do %3").arg(count, from, to));
+            break;
+        }
+    }
     StavStb->repaint();  // the build that follows lets nothing else paint until it ends
 }
 
@@ -375,7 +401,7 @@ void TDatabaze::FormHide() {
 }
 
 void TDatabaze::resetForNextShowing() {
-    setStatusText("");
+    setStatusText(QString());
     CisloEdit->setText(QStringLiteral("0"));
     PocatekLbl->clear();
     PrvocislaView->setReadOnly(true);
@@ -383,20 +409,19 @@ void TDatabaze::resetForNextShowing() {
 
 void TDatabaze::handOver() {
     if (Zmeneno == 1) {
-        Rozklad->StavStb->setText(QStringLiteral("Neuložená databáze"));
+        Rozklad->StavStb->setText(tr("Neuložená databáze"));
         Rozklad->PrvocislaMemo.assign(PrvocislaMemo);
         return;
     }
     if (!fileExists(Cesta)) {
         platform().playSound(QStringLiteral("SystemAsterisk"));
-        platform().messageDlg(
-            QStringLiteral("Zadaná databáze neexistuje!!!\rProgram bude nyní ukončen."),
-            BoxKind::Error, ButtonOk | ButtonHelp, 93);
+        platform().messageDlg(tr("Zadaná databáze neexistuje!!!\rProgram bude nyní ukončen."),
+                              BoxKind::Error, ButtonOk | ButtonHelp, 93);
         Rozklad->close();
         return;
     }
     recordDatabasePath(Rozklad->SaveMemo, Cesta);
-    Rozklad->StavStb->setText(qtText(Cesta));
+    Rozklad->StavStb->setText(shownPath(Cesta));
     loadLines(Rozklad->PrvocislaMemo, Cesta, &PrvocislaMemo);
     Rozklad->StavSpusteni = 0;
 }

@@ -90,18 +90,22 @@ private:
     void buildControls();
     void buildMenu();
     void bindHandlers();
-    void setStatusText(const std::string& text);
-    std::string fileStatus() const;
+    void setStatusText(const QString& text);
+    // How many primes the list holds, from 0 to its last line, read from a file.
+    QString fileStatus() const;
+    QString primeCount() const;
+    QString lastPrime() const;  // the list's last line, quoted
     void openFile(const std::string& path);
     void handOver();
     void resetForNextShowing();
     void enableBoundInput();
 
-    // What a build shows.
-    void setStatus(std::string_view text) override;
+    // What a build shows, worded.
+    void setStatus(const BuildStatus& status) override;
     void setInputEnabled(bool enabled) override;
     void focusBound() override;
 
+    std::string decimalSeparator_;  // the user's, in the seconds a build took
     DatabaseBuilder builder_;
 };
 

@@ -30,6 +30,18 @@ namespace {
 constexpr QSize kClientSize(417, 95);
 constexpr int kMenuHelpContext = 14;
 
+// The red label's warning: the factors named, and that they are no primes.
+QString notPrimeWarning(const std::vector<std::string>& factors) {
+    if (factors.empty()) {
+        return QString();
+    }
+    QStringList named;
+    for (const std::string& factor : factors) {
+        named << qtText(factor);
+    }
+    return TRozklad::tr("%1 není prvočíslo!").arg(named.join(QStringLiteral(", ")));
+}
+
 // Sets the control's geometry and its name for a screen reader; a label is read by its text and
 // only described.
 template <class Widget>
@@ -63,26 +75,27 @@ TRozklad::TRozklad()
     buildMenu();
     setFixedSize(kClientSize.width(), kClientSize.height() + MenuMmn->sizeHint().height());
     placement_.placeAtDefault();
+    // The database's lines are read while the person types, so the first factorization finds them
+    // read; every change of the list begins the reading again.
+    PrvocislaMemo.setOnChange([this] { reading_.start(PrvocislaMemo); });
 
     runGuarded([this] { FormCreate(); });
 }
 
 void TRozklad::buildControls(QWidget* client) {
     NadpisLbl = place(new CaptionLabel(client), 8, 0, 401, 65, tr("Návod"));
-    NadpisLbl->setCaption(QStringLiteral(
-        "Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter"));
+    NadpisLbl->setCaption(
+        tr("Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter"));
     NadpisLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     NadpisLbl->setWordWrap(true);  // wider fonts than the designed one must not cut the text
 
     KRozlozeniEdit = place(new EntryField(client), 8, 40, 81, 21, tr("Číslo k rozložení"));
-    KRozlozeniEdit->setToolTip(
-        QStringLiteral("Sem vložte číslo, které chcete rozložit na prvočísla"));
+    KRozlozeniEdit->setToolTip(tr("Sem vložte číslo, které chcete rozložit na prvočísla"));
     setHelpContext(KRozlozeniEdit, 11);
 
-    RozlozitBtn =
-        place(new PushButton(QStringLiteral("Rozložit"), client), 96, 40, 75, 19, tr("Rozložit"));
+    RozlozitBtn = place(new PushButton(tr("Rozložit"), client), 96, 40, 75, 19, tr("Rozložit"));
     RozlozitBtn->setEnabled(false);
-    RozlozitBtn->setToolTip(QStringLiteral("Stiskněte pro rozložení čísla"));
+    RozlozitBtn->setToolTip(tr("Stiskněte pro rozložení čísla"));
     setHelpContext(RozlozitBtn, 12);
 
     RozkladEdit = place(new QLineEdit(client), 176, 40, 233, 19, tr("Výsledný rozklad"));
@@ -91,7 +104,7 @@ void TRozklad::buildControls(QWidget* client) {
     RozkladEdit->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid palette(dark); background: %1; }")
             .arg(readOnlyBackground(QApplication::palette()).name()));
-    RozkladEdit->setToolTip(QStringLiteral("Zde se vypisují výsledná prvočísla"));
+    RozkladEdit->setToolTip(tr("Zde se vypisují výsledná prvočísla"));
     setHelpContext(RozkladEdit, 13);
 
     StavLbl = place(new QLabel(client), 176, 64, 241, 13, tr("Varování"));
@@ -100,8 +113,8 @@ void TRozklad::buildControls(QWidget* client) {
     StavLbl->setPalette(warning);
 
     StavStb = place(new StatusBar(client), 0, 76, 417, 19, tr("Databáze prvočísel"));
-    StavStb->setText(QStringLiteral("Databáze nenačtena!"));
-    StavStb->setToolTip(QStringLiteral("Zobrazuje cestu k databázi prvočísel"));
+    StavStb->setText(tr("Databáze nenačtena!"));
+    StavStb->setToolTip(tr("Zobrazuje cestu k databázi prvočísel"));
 
     setTabOrder(KRozlozeniEdit, RozlozitBtn);
     setTabOrder(RozlozitBtn, RozkladEdit);
@@ -115,16 +128,16 @@ void TRozklad::buildMenu() {
     MenuMmn = menuBar();
     setHelpContext(MenuMmn, kMenuHelpContext);
 
-    Program1 = addMenu(MenuMmn, QStringLiteral("Program"));
-    Nast1 = addMenuItem(Program1, QStringLiteral("Databáze"), QKeySequence(Qt::CTRL | Qt::Key_D),
+    Program1 = addMenu(MenuMmn, tr("Program"));
+    Nast1 = addMenuItem(Program1, tr("Databáze"), QKeySequence(Qt::CTRL | Qt::Key_D),
                         QStringLiteral("menu-databaze.png"),
-                        QStringLiteral("Otevřít okno pro otevírání a úpravu databáze prvočísel"));
+                        tr("Otevřít okno pro otevírání a úpravu databáze prvočísel"));
     N1 = addSeparator(Program1);
-    Reset1 = addMenuItem(Program1, QStringLiteral("Reset"), QKeySequence(Qt::CTRL | Qt::Key_R),
+    Reset1 = addMenuItem(Program1, tr("Reset"), QKeySequence(Qt::CTRL | Qt::Key_R),
                          QStringLiteral("menu-reset.png"),
-                         QStringLiteral("Nastavit původní polohy oken a databázi prvočísel"));
-    Ukonit1 = addMenuItem(Program1, QStringLiteral("Ukončit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-                          QStringLiteral("menu-ukoncit.png"), QStringLiteral("Ukončit program"));
+                         tr("Nastavit původní polohy oken a databázi prvočísel"));
+    Ukonit1 = addMenuItem(Program1, tr("Ukončit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                          QStringLiteral("menu-ukoncit.png"), tr("Ukončit program"));
 
     const HelpMenu help = finishMenuBar(MenuMmn);
     Npovda1 = help.menu;
@@ -141,30 +154,30 @@ void TRozklad::buildMenu() {
 
 void TRozklad::FormCreate() {
     ResetPozadovan = 0;
-    if (!readSettings(SaveMemo)) {
+    std::optional<Settings> read = readSettingsFile();
+    if (!read) {
         StavSpusteni = 1;
         platform().playSound(QStringLiteral("SystemAsterisk"));
-        platform().messageDlg(
-            QStringLiteral("Chyba!!!\rNenalezen soubor Dats!\rProgram bude ukončen."),
-            BoxKind::Error, ButtonOk | ButtonHelp, 91);
+        platform().messageDlg(tr("Chyba!!!\rNenalezen soubor Dats!\rProgram bude ukončen."),
+                              BoxKind::Error, ButtonOk | ButtonHelp, 91);
         return;
     }
+    SaveMemo = std::move(*read);
     StavSpusteni = 0;
-    CestaDatabaze = std::string(SaveMemo.line(0));
+    CestaDatabaze = SaveMemo.databasePath();
     if (fileExists(CestaDatabaze)) {
         loadLines(PrvocislaMemo, CestaDatabaze);
-        StavStb->setText(qtText(CestaDatabaze));
+        StavStb->setText(shownPath(CestaDatabaze));
     } else {
         StavSpusteni = 2;
         platform().playSound(QStringLiteral("SystemAsterisk"));
-        platform().messageDlg(
-            QStringLiteral("Chyba v souboru Dats!\rJe třeba načíst databázi prvočísel."),
-            BoxKind::Error, ButtonOk | ButtonHelp, 92);
+        platform().messageDlg(tr("Chyba v souboru Dats!\rJe třeba načíst databázi prvočísel."),
+                              BoxKind::Error, ButtonOk | ButtonHelp, 92);
     }
-    NadpisLbl->setCaption(QStringLiteral(
-        "Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter\r"
-        "nebo tlačítko Rozložit. Výsledek se zobrazí v needitovatelném textovém poli vpravo."));
-    applyStoredPosition(SaveMemo, PositionLines::Main, placement_);
+    NadpisLbl->setCaption(
+        tr("Do textového pole vlevo vložte číslo, které chcete rozložit, a stiskněte Enter\r"
+           "nebo tlačítko Rozložit. Výsledek se zobrazí v needitovatelném textovém poli vpravo."));
+    SaveMemo.applyPosition(StoredWindow::Main, placement_);
 }
 
 void TRozklad::FormShow() {
@@ -185,12 +198,12 @@ void TRozklad::FormDestroy() {
 
 void TRozklad::Reset1Click() {
     if (!askOk(QStringLiteral("SystemAsterisk"), BoxKind::Confirmation,
-               QStringLiteral("Chcete nastavit původní\rdatabázi a pozici oken?"))) {
+               tr("Chcete nastavit původní\rdatabázi a pozici oken?"))) {
         return;
     }
     ResetPozadovan = 1;
     platform().playSound(QStringLiteral("Default"));
-    platform().showMessage(QStringLiteral("Změny se projeví po ukončení programu."));
+    platform().showMessage(tr("Změny se projeví po ukončení programu."));
 }
 
 void TRozklad::Ukonit1Click() {
@@ -213,13 +226,14 @@ void TRozklad::Oprogramu1Click() {
 void TRozklad::RozlozitBtnClick() {
     RozkladEdit->clear();
     StavLbl->clear();
+    reading_.wait();
     factorization.run(KRozlozeniEdit->text().toStdString(), PrvocislaMemo, [](std::int32_t factor) {
         Test->Cislo = factor;
         return Test->Otestuj();
     });
     RozkladEdit->setText(qtText(factorization.result));
     RozkladEdit->setCursorPosition(0);  // a long result is read from its start
-    StavLbl->setText(qtText(factorization.warning));
+    StavLbl->setText(notPrimeWarning(factorization.notPrime));
     platform().playSound(QStringLiteral("Start"));
     RozlozitBtn->setFocus();
     KRozlozeniEdit->setFocus();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "arith/factorization.h"
+#include "arith/prime_runs.h"
+#include "files/settings.h"
 #include "forms/form.h"
 #include "forms/widgets.h"
 #include "text/line_list.h"
@@ -42,7 +44,7 @@ public:
     Factorization factorization;  // the factor list RozkladMemo and the index Pozice
     LineList PrvocislaMemo;       // the database list
     CaptionLabel* NadpisLbl;
-    LineList SaveMemo;  // the settings list
+    Settings SaveMemo;  // the settings read at start, with the path of each hand-over
     QAction* Reset1;
     QLabel* StavLbl;
 
@@ -80,6 +82,7 @@ private:
 
     WindowPlacement placement_;
     bool closed_ = false;
+    ListReading reading_;  // of PrvocislaMemo, for the factorization
 };
 
 extern TRozklad* Rozklad;

@@ -50,7 +50,7 @@ void setUnderlined(QLabel* label, bool underlined) {
 }  // namespace
 
 TAbout::TAbout()
-    : Form(Rozklad, QStringLiteral("O programu"), QSize(566, 300), QStringLiteral("about.png"), 0) {
+    : Form(Rozklad, tr("O programu"), QSize(566, 300), QStringLiteral("about.png"), 0) {
     About = this;
     placement().markCentred();  // the frame is known only once the window is shown
     QWidget* area = client();
@@ -71,7 +71,7 @@ TAbout::TAbout()
     InfMemo->setLineWrapMode(QTextEdit::NoWrap);
     InfMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     InfMemo->setAccessibleName(tr("O programu"));
-    InfMemo->setPlainText(QStringLiteral("Orvanta\nVývojáři Orvanty\n2026\n\nFreeware"));
+    InfMemo->setPlainText(tr("Orvanta\nVývojáři Orvanty\n2026\n\nFreeware"));
     for (QTextBlock block = InfMemo->document()->begin(); block.isValid(); block = block.next()) {
         QTextCursor cursor(block);
         QTextBlockFormat format = block.blockFormat();

@@ -19,44 +19,43 @@ namespace {
 QString statusFor(std::int32_t number, const std::function<Outcome()>& test) {
     const QString n = QString::number(number);
     if (number == 2) {
-        return QStringLiteral("Číslo 2 je prvočíslo");
+        return TTest::tr("Číslo 2 je prvočíslo");
     }
     if (number < 2) {
-        return QStringLiteral("Číslo ") + n + QStringLiteral(" není prvočíslo");
+        return TTest::tr("Číslo %1 není prvočíslo").arg(n);
     }
     switch (test()) {
         case Outcome::Composite:
-            return QStringLiteral("Číslo ") + n + QStringLiteral(" je složené číslo");
+            return TTest::tr("Číslo %1 je složené číslo").arg(n);
         case Outcome::Undetermined:
-            return QStringLiteral("Chyba: Hodnota nezjištěna!");
+            return TTest::tr("Chyba: Hodnota nezjištěna!");
         case Outcome::Prime:
             break;
     }
-    return QStringLiteral("Číslo ") + n + QStringLiteral(" je prvočíslo");
+    return TTest::tr("Číslo %1 je prvočíslo").arg(n);
 }
 
 }  // namespace
 
 TTest::TTest()
-    : Form(Databaze, QStringLiteral("Test prvočísla"), QSize(201, 55), QStringLiteral("test.png"),
-           3) {
+    : Form(Databaze, tr("Test prvočísla"), QSize(201, 55), QStringLiteral("test.png"), 3) {
     Test = this;
     TestEdit = new EntryField(client());
     TestEdit->setGeometry(8, 8, 105, 21);
     TestEdit->setText(QStringLiteral("0"));
-    TestEdit->setToolTip(QStringLiteral("Sem vložte číslo, které chcete otestovat"));
+    TestEdit->setToolTip(tr("Sem vložte číslo, které chcete otestovat"));
     TestEdit->setAccessibleName(tr("Číslo k otestování"));
 
-    TestBtn = new PushButton(QStringLiteral("Test"), client());
+    TestBtn = new PushButton(tr("Test"), client());
     TestBtn->setGeometry(120, 8, 75, 21);
     TestBtn->setEnabled(false);
-    TestBtn->setToolTip(QStringLiteral("Stiskněte pro otestování čísla"));
+    TestBtn->setToolTip(tr("Stiskněte pro otestování čísla"));
     TestBtn->setAccessibleName(tr("Test"));
 
     StavStb = new StatusBar(client());
     StavStb->setGeometry(0, 36, 201, 19);
-    StavStb->setText(QStringLiteral("Zadejte číslo ke kontrole"));
-    StavStb->setToolTip(QStringLiteral("Zobrazuje výsledek testu"));
+    StavStb->setText(tr("Zadejte číslo ke kontrole"));
+    StavStb->setToolTip(tr("Zobrazuje výsledek testu"));
     StavStb->setAccessibleName(tr("Výsledek testu"));
 
     setTabOrder(TestEdit, TestBtn);
@@ -68,7 +67,7 @@ TTest::TTest()
 }
 
 void TTest::FormCreate() {
-    applyStoredPosition(Rozklad->SaveMemo, PositionLines::Test, placement());
+    Rozklad->SaveMemo.applyPosition(StoredWindow::Test, placement());
 }
 
 void TTest::TestEditChange() {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/centring.h"
@@ -161,6 +163,14 @@ QString qtText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString shownPath(std::string_view path) {
+    return QDir::toNativeSeparators(qtText(path));
+}
+
+std::string systemPath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
 QIcon picture(const QString& name) {
     return QIcon(QStringLiteral(":/pictures/") + name);
 }
@@ -195,14 +205,14 @@ QAction* addSeparator(QMenu* menu) {
 
 HelpMenu finishMenuBar(QMenuBar* bar) {
     HelpMenu items{};
-    items.menu = addMenu(bar, QStringLiteral("Nápověda"));
-    items.help = addMenuItem(items.menu, QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1),
-                             QStringLiteral("menu-napoveda.png"),
-                             QStringLiteral("Otevřít nápovědu k programu"));
+    items.menu = addMenu(bar, Form::tr("Nápověda"));
+    items.help =
+        addMenuItem(items.menu, Form::tr("Nápověda"), QKeySequence(Qt::Key_F1),
+                    QStringLiteral("menu-napoveda.png"), Form::tr("Otevřít nápovědu k programu"));
     items.separator = addSeparator(items.menu);
-    items.about = addMenuItem(items.menu, QStringLiteral("O programu"), QKeySequence(Qt::Key_F2),
+    items.about = addMenuItem(items.menu, Form::tr("O programu"), QKeySequence(Qt::Key_F2),
                               QStringLiteral("menu-oprogramu.png"),
-                              QStringLiteral("Zobrazit základní informace o programu"));
+                              Form::tr("Zobrazit základní informace o programu"));
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar, [bar] { reachMenus(bar); });
     f10->setContext(Qt::WindowShortcut);
     // The filter watches the menus made by now: every menu of the bar.
@@ -261,8 +271,11 @@ Form::Form(QWidget* owner, const QString& caption, QSize clientSize, const QStri
 }
 
 void Form::attachMenuBar(QMenuBar* bar) {
-    const int height = bar->sizeHint().height();
+    // Measured in the window, with its font and as the style polishes it: a style whose menu bar
+    // is taller than its bare size hint (windows11) would otherwise fold the menus away.
     bar->setParent(this);
+    bar->ensurePolished();
+    const int height = std::max(bar->sizeHint().height(), bar->heightForWidth(client_->width()));
     bar->setGeometry(0, 0, client_->width(), height);
     client_->move(0, height);
     setFixedSize(client_->width(), client_->height() + height);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "files/settings.h"
@@ -35,6 +36,11 @@ void setHint(QObject* object, const QString& hint);
 
 // Text of the core (UTF-8) for a widget.
 QString qtText(std::string_view text);
+
+// A path as the system writes it (C:\Users\... on Windows), for showing and for keeping in the
+// settings; a path kept with forward slashes by an earlier build is shown the same way.
+QString shownPath(std::string_view path);
+std::string systemPath(const QString& path);
 
 // One of the program's pictures, by file name.
 QIcon picture(const QString& name);

@@ -12,7 +12,8 @@ namespace orvanta {
 
 namespace {
 
-// The menu pictures are drawn 17 pixels wide; Qt's small icons are 16.
+// The program's own adjustments over the system's style: the menu pictures are drawn 17 pixels
+// wide; Qt's small icons are 16.
 class ProgramStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -26,6 +27,21 @@ public:
     }
 };
 
+// The style the system gives: the one QT_STYLE_OVERRIDE names, else the platform's (windows11 or
+// windowsvista on Windows, the desktop theme's on Linux). Where nothing names one there, Qt falls
+// back to its plain "Windows" style, and Fusion is taken instead.
+QString systemStyleName() {
+    const QString picked = systemStyle();
+#ifndef Q_OS_WIN
+    const bool asked =
+        picked.compare(qEnvironmentVariable("QT_STYLE_OVERRIDE"), Qt::CaseInsensitive) == 0;
+    if (!asked && picked.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Fusion");
+    }
+#endif
+    return picked;
+}
+
 // How far apart two backgrounds must be in brightness (0 to 255) to be told apart at a glance;
 // the system's read-only fields differ from its editable ones by about this much.
 constexpr int kVisibleDifference = 12;
@@ -36,8 +52,16 @@ int brightness(const QColor& colour) {
 
 }  // namespace
 
+QString systemStyle() {
+    const QStyle* style = QApplication::style();
+    if (const auto* program = dynamic_cast<const ProgramStyle*>(style)) {
+        style = program->baseStyle();
+    }
+    return style->name();
+}
+
 void applyProgramStyle() {
-    QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    QApplication::setStyle(new ProgramStyle(QStyleFactory::create(systemStyleName())));
 }
 
 QColor readOnlyBackground(const QPalette& palette) {

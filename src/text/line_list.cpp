@@ -317,6 +317,7 @@ std::vector<LineList::NotedPiece> LineList::notedPieces() const {
         n.lines = piece.lines;
         n.blockLines = block.starts.size();
         n.line = text_.lineBefore[p];
+        n.block = &block;
         noted.push_back(std::move(n));
     }
     return noted;
@@ -627,8 +628,9 @@ LineList::Piece LineList::pieceOf(std::string text) {
 
 void LineList::spliceLines(int first, int last, std::vector<Piece> middle) {
     std::vector<Piece>& pieces = text_.pieces;
-    std::size_t at = pieces.size();
-    std::size_t after = pieces.size();
+    // The pieces [at, after) give way to `middle`.
+    std::size_t at = 0;
+    std::size_t after = 0;
     if (first >= count()) {  // only added at the end, after a line end or into an empty list
         while (!pieces.empty() && pieces.back().lines == 0) {
             pieces.pop_back();
@@ -1047,20 +1049,14 @@ bool LineList::lineEndsNormal(std::size_t offset, std::size_t length) const {
     return true;
 }
 
-bool LineList::takeText(const LineList& other) {
-    if (other.version() == version() || holds(other)) {
-        return false;
-    }
+void LineList::takeText(const LineList& other) {
     text_ = other.text_;
     verify();
     notify();
-    return true;
 }
 
 void LineList::restore(const LineList& earlier) {
-    text_ = earlier.text_;
-    verify();
-    notify();
+    takeText(earlier);
 }
 
 bool LineList::holds(const LineList& other) const {

@@ -137,9 +137,9 @@ public:
     // several threads for a large text. A text with a lone CR or LF is copied, as the other forms
     // would, and `keeper` let go.
     bool setText(std::shared_ptr<const void> keeper, std::string_view bytes, std::size_t room = 0);
-    // Takes the other's text, shared, as one change; the same as setText(other.text()) for a text
-    // whose line ends are normal. Returns whether the text changed; only a change notifies.
-    bool takeText(const LineList& other);
+    // Takes the other's text, shared, as one change (it notifies): the same as
+    // setText(other.text()) for a text whose line ends are normal and differ from the list's.
+    void takeText(const LineList& other);
     // Takes back `earlier`, a copy of this list made before its last change, shared and without
     // comparing the texts, as one change (it notifies): an undo.
     void restore(const LineList& earlier);
@@ -165,6 +165,7 @@ public:
         std::size_t lines = 0;
         std::size_t blockLines = 0;
         std::size_t line = 0;
+        const void* block = nullptr;  // the same for pieces of one block
     };
     std::vector<NotedPiece> notedPieces() const;
     // The text of line `line` of piece p's block, for every line the block holds.

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -47,6 +49,49 @@ void runTogether(std::size_t parts, const Work& work) {
         }
     }
 }
+
+// One job at a time on a thread of its own, handed a flag that asks it to end early: a new job
+// or the end of its owner cancels the one under way and waits for it. Such a job only prepares
+// what its owner would otherwise do itself, so what it throws is dropped, and where no thread can
+// start the job is left undone.
+class BackgroundJob {
+public:
+    using Job = std::function<void(const std::atomic<bool>& cancelled)>;
+
+    BackgroundJob() = default;
+    BackgroundJob(const BackgroundJob&) = delete;
+    BackgroundJob& operator=(const BackgroundJob&) = delete;
+    ~BackgroundJob() { cancel(); }
+
+    void restart(Job job) {
+        cancel();
+        cancelled_.store(false, std::memory_order_relaxed);
+        try {
+            thread_ = std::thread([this, job = std::move(job)] {
+                try {
+                    job(cancelled_);
+                } catch (...) {  // the owner does the work itself and meets the error there
+                }
+            });
+        } catch (const std::exception&) {  // no thread: the owner does the work itself
+        }
+    }
+    // Until the job under way has ended.
+    void wait() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    // Asks the job under way to end early and waits for it.
+    void cancel() {
+        cancelled_.store(true, std::memory_order_relaxed);
+        wait();
+    }
+
+private:
+    std::atomic<bool> cancelled_{false};
+    std::thread thread_;
+};
 
 // How many threads a text of `bytes` is worth: one for each `perThread` of it, as many as the
 // processor has cores, four at most.

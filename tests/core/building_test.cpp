@@ -15,17 +15,24 @@
 #include "text/number_text.h"
 
 namespace orvanta {
+
+std::ostream& operator<<(std::ostream& out, const BuildStatus& status) {
+    out << "status " << static_cast<int>(status.kind) << ": " << status.count << " from "
+        << status.from << " to " << status.to;
+    return status.milliseconds ? out << " in " << *status.milliseconds << " ms" : out;
+}
+
 namespace {
 
 class RecordingView : public BuildView {
 public:
-    void setStatus(std::string_view text) override { status = text; }
+    void setStatus(const BuildStatus& shown) override { status = shown; }
     void setInputEnabled(bool enabled) override {
         inputEnabled = enabled;
         events += enabled ? "enable;" : "disable;";
     }
     void focusBound() override { events += "focus;"; }
-    std::string status;
+    BuildStatus status;
     bool inputEnabled = true;
     std::string events;
 };
@@ -49,7 +56,7 @@ protected:
     LineList database;
     std::vector<int> countsSeen;  // the line count at each change event
     std::uint32_t now = 1000;
-    DatabaseBuilder builder{database, [this] { return now += 250; }, ","};
+    DatabaseBuilder builder{database, [this] { return now += 250; }};
     RecordingView view;
 };
 
@@ -66,7 +73,7 @@ std::string linesUpTo(int bound, int from = 0) {
 struct NewCase {
     const char* bound;
     int lines;
-    const char* status;
+    BuildStatus status;
     const char* end;
 };
 
@@ -83,16 +90,15 @@ TEST_P(BuildsANewDatabase, ToTheBoundIncluded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, BuildsANewDatabase,
-    testing::Values(NewCase{"-5", 0, "0 prvočísel od 0 do -5", "abort"},
-                    NewCase{"1", 0, "0 prvočísel od 0 do 1", "abort"},
-                    NewCase{"2", 1, "1 prvočísel od 0 do 2", "abort"},
-                    NewCase{"3", 2, "2 prvočísel od 0 do 3 za 0,25 sekund", "sound"},
-                    NewCase{"7", 4, "4 prvočísel od 0 do 7 za 0,25 sekund", "sound"},
-                    NewCase{"10", 4, "4 prvočísel od 0 do 10 za 0,25 sekund", "sound"},
-                    NewCase{"100", 25, "25 prvočísel od 0 do 100 za 0,25 sekund", "sound"},
-                    NewCase{"1000", 168, "168 prvočísel od 0 do 1000 za 0,25 sekund", "sound"},
-                    NewCase{"100000", 9592, "9592 prvočísel od 0 do 100000 za 0,25 sekund",
-                            "sound"}));
+    testing::Values(NewCase{"-5", 0, BuildStatus::built(0, 0, -5, std::nullopt), "abort"},
+                    NewCase{"1", 0, BuildStatus::built(0, 0, 1, std::nullopt), "abort"},
+                    NewCase{"2", 1, BuildStatus::built(1, 0, 2, std::nullopt), "abort"},
+                    NewCase{"3", 2, BuildStatus::built(2, 0, 3, 250), "sound"},
+                    NewCase{"7", 4, BuildStatus::built(4, 0, 7, 250), "sound"},
+                    NewCase{"10", 4, BuildStatus::built(4, 0, 10, 250), "sound"},
+                    NewCase{"100", 25, BuildStatus::built(25, 0, 100, 250), "sound"},
+                    NewCase{"1000", 168, BuildStatus::built(168, 0, 1000, 250), "sound"},
+                    NewCase{"100000", 9592, BuildStatus::built(9592, 0, 100000, 250), "sound"}));
 
 // The window reacts to the list's state at a change; the last change shows the whole list.
 TEST_F(BuildingTest, ANewDatabaseNotifiesItsLinesAndEndsWithKandidatAtTheBound) {
@@ -115,13 +121,13 @@ TEST_F(BuildingTest, ExtendsFromTheLastLine) {
     EXPECT_EQ(click("20"), "sound");
     EXPECT_EQ(database.text(), linesUpTo(20));
     EXPECT_EQ(builder.RozsireniMemo.text(), "11\r\n13\r\n17\r\n19\r\n");
-    EXPECT_EQ(view.status, "4 prvočísel od 7 do 20 za 0,25 sekund");
+    EXPECT_EQ(view.status, BuildStatus::built(4, 7, 20, 250));
     EXPECT_EQ(builder.Kandidat, 20);
 
     builder.Kandidat = 20;
     EXPECT_EQ(click("22"), "sound");
     EXPECT_EQ(builder.RozsireniMemo.text(), "");
-    EXPECT_EQ(view.status, "0 prvočísel od 20 do 22 za 0,25 sekund");
+    EXPECT_EQ(view.status, BuildStatus::built(0, 20, 22, 250));
 }
 
 TEST_F(BuildingTest, AnExtendedLoadedListKeepsItsOpenEnding) {
@@ -137,7 +143,7 @@ TEST_F(BuildingTest, ExtendingToABoundNotAboveTheLastLineIsRefused) {
     for (const char* bound : {"7", "5"}) {
         view.events.clear();
         EXPECT_EQ(click(bound), "sound");
-        EXPECT_EQ(view.status, "Zadané číslo musí být větší než maximální číslo databáze");
+        EXPECT_EQ(view.status, BuildStatus::boundNotAbove());
         EXPECT_EQ(view.events, "disable;enable;focus;");
         EXPECT_EQ(database.text(), "2\r\n3\r\n5\r\n7\r\n");
         EXPECT_EQ(builder.Kandidat, 7);
@@ -148,7 +154,7 @@ TEST_F(BuildingTest, KandidatBelowTwoOnlyWaits) {
     database.setText("1\r\n");
     builder.Kandidat = 1;
     EXPECT_EQ(click("50"), "sound");
-    EXPECT_EQ(view.status, "Čekejte...");
+    EXPECT_EQ(view.status, BuildStatus::working());
     EXPECT_FALSE(view.inputEnabled);
     EXPECT_EQ(database.text(), "1\r\n");
 }
@@ -157,7 +163,7 @@ TEST_F(BuildingTest, ABoundThatIsNoNumberStopsAfterTheWaitingText) {
     builder.Kandidat = 2;
     database.setText("2\r\n3\r\n");
     EXPECT_THROW(click("12a"), Error);
-    EXPECT_EQ(view.status, "Čekejte...");
+    EXPECT_EQ(view.status, BuildStatus::working());
     EXPECT_FALSE(view.inputEnabled);
     EXPECT_EQ(database.text(), "2\r\n3\r\n");
 }
@@ -178,7 +184,7 @@ TEST_F(BuildingTest, TheTimeSurvivesAWrapOfTheTickCount) {
     builder.Kandidat = 2;
     click("3");
     EXPECT_EQ(builder.Trvani, 250u);
-    EXPECT_EQ(view.status, "2 prvočísel od 0 do 3 za 0,25 sekund");
+    EXPECT_EQ(view.status, BuildStatus::built(2, 0, 3, 250));
 }
 
 // Everything a click leaves behind that anyone can see.
@@ -186,7 +192,7 @@ struct ClickResult {
     std::string end;  // "sound", "abort", or the message of a failure
     std::string text;
     std::string extension;
-    std::string status;
+    BuildStatus status;
     std::string events;
     std::int32_t kandidat = 0;
     std::int32_t delitel = 0;
@@ -244,7 +250,7 @@ public:
     LineList database;
     RecordingView view;
     std::uint32_t now = 1000;
-    Builder builder{database, [this] { return now += 250; }, ","};
+    Builder builder{database, [this] { return now += 250; }};
 };
 
 using SieveSide = BuildSide<DatabaseBuilder>;
@@ -264,8 +270,7 @@ TEST(SieveBuild, GivesTheRemainderScansListForEveryBoundTo20000) {
         } else {
             literal.builder.Kandidat = bound - 1;
             expected = literal.click(text, bound % 101 == 0);
-            expected.status = std::to_string(literal.database.count()) + " prvočísel od 0 do " +
-                              text + " za 0,25 sekund";
+            expected.status = BuildStatus::built(literal.database.count(), 0, bound, 250);
             expected.extension = "";
             expected.events = "disable;";
         }

@@ -24,7 +24,9 @@ std::string streamed(std::int32_t bound) {
 TEST(DatabaseStream, GivesTheTextOfTheBuiltListForEveryKindOfBound) {
     // Below 2 nothing; then the short range on one thread, and both sides of the second thread's
     // threshold, where pieces are handed across.
-    for (int bound : {-5, 0, 1, 2, 3, 10, 1000, 524289, 4194303, 4194304, 6000011}) {
+    // Above it, chunks of 2^22 numbers sieved on many threads and written in order.
+    for (int bound : {-5, 0, 1, 2, 3, 10, 1000, 524289, 4194303, 4194304, 6000011, 8388607, 8388608,
+                      37748747}) {
         ASSERT_EQ(streamed(bound), testing_support::primeList(bound).text()) << bound;
     }
 }

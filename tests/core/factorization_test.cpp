@@ -6,6 +6,7 @@
 #include <ostream>
 #include <random>
 
+#include "arith/prime_runs.h"
 #include "primes.h"
 #include "reference.h"
 #include "text/error.h"
@@ -28,6 +29,14 @@ protected:
     }
 
     std::string factors() const { return std::string(factorization.RozkladMemo.text()); }
+    // The factors named as no prime, between commas.
+    std::string notPrime() const {
+        std::string named;
+        for (const std::string& factor : factorization.notPrime) {
+            named += (named.empty() ? "" : ",") + factor;
+        }
+        return named;
+    }
 
     std::int32_t Cislo = 0;
     RemainderScan otestuj{Cislo};
@@ -39,29 +48,29 @@ struct FactorCase {
     const char* entry;
     int databaseBound;
     const char* result;
-    const char* warning;
+    const char* notPrime;
 };
 
 class FactorizesOverADatabase : public FactorizationTest,
                                 public testing::WithParamInterface<FactorCase> {};
 
-TEST_P(FactorizesOverADatabase, ResultAndWarning) {
+TEST_P(FactorizesOverADatabase, ResultAndTheFactorsNamedAsNoPrime) {
     factorize(GetParam().entry, primeList(GetParam().databaseBound));
     EXPECT_EQ(factorization.result, GetParam().result);
-    EXPECT_EQ(factorization.warning, GetParam().warning);
+    EXPECT_EQ(notPrime(), GetParam().notPrime);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, FactorizesOverADatabase,
     testing::Values(FactorCase{"360", 100, "2*2*2*3*3*5", ""}, FactorCase{"2", 100, "2", ""},
-                    FactorCase{"97", 100, "97", ""}, FactorCase{"1", 100, "1", "1 není prvočíslo!"},
-                    FactorCase{"10403", 100, "10403", "10403 není prvočíslo!"},
-                    FactorCase{"20806", 100, "2*10403", "10403 není prvočíslo!"},
+                    FactorCase{"97", 100, "97", ""}, FactorCase{"1", 100, "1", "1"},
+                    FactorCase{"10403", 100, "10403", "10403"},
+                    FactorCase{"20806", 100, "2*10403", "10403"},
                     FactorCase{"999999937", 100, "999999937", ""},
                     FactorCase{"999999999", 100000, "3*3*3*3*37*333667", ""},
                     FactorCase{"223092870", 100000, "2*3*5*7*11*13*17*19*23", ""},
                     FactorCase{"999634589", 100000, "31607*31627", ""},
-                    FactorCase{"999634589", 1000, "999634589", "999634589 není prvočíslo!"},
+                    FactorCase{"999634589", 1000, "999634589", "999634589"},
                     FactorCase{"-12", 100, "2*2*3*-1", ""}, FactorCase{"0", 100, "0", ""},
                     FactorCase{"05", 100, "5", ""}));
 
@@ -75,10 +84,10 @@ TEST_F(FactorizationTest, TestsEveryFactorAboveTwoInListOrder) {
 TEST_F(FactorizationTest, NamesEveryCompositeFactorOfAHandEditedList) {
     factorize("36", LineList("4\r\n9\r\n"));
     EXPECT_EQ(factorization.result, "4*9");
-    EXPECT_EQ(factorization.warning, "4, 9 není prvočíslo!");
+    EXPECT_EQ(notPrime(), "4,9");
 
     factorize("16", LineList("4\r\n"));
-    EXPECT_EQ(factorization.warning, "4, 4 není prvočíslo!");
+    EXPECT_EQ(notPrime(), "4,4");
 }
 
 TEST_F(FactorizationTest, KeepsTheDatabaseLinesOwnText) {
@@ -105,7 +114,7 @@ class StopsOnBadInput : public FactorizationTest,
 
 TEST_P(StopsOnBadInput, WithItsMessageAndTheFactorsFoundSoFar) {
     factorization.result = "old";
-    factorization.warning = "old";
+    factorization.notPrime = {"old"};
     try {
         factorize(GetParam().entry, LineList(GetParam().database));
         FAIL() << "no failure";
@@ -114,7 +123,7 @@ TEST_P(StopsOnBadInput, WithItsMessageAndTheFactorsFoundSoFar) {
     }
     EXPECT_EQ(factors(), GetParam().factorsSoFar);
     EXPECT_EQ(factorization.result, "");
-    EXPECT_EQ(factorization.warning, "");
+    EXPECT_TRUE(factorization.notPrime.empty());
     EXPECT_TRUE(tested.empty());
 }
 
@@ -134,14 +143,15 @@ struct RunResult {
     std::string end;  // "ok" or the failure's message
     std::string factors;
     std::string result;
-    std::string warning;
+    std::vector<std::string> notPrime;
     std::int32_t pozice = 0;
     std::vector<std::int32_t> tested;
     bool operator==(const RunResult&) const = default;
 };
 
 void PrintTo(const RunResult& r, std::ostream* out) {
-    *out << r.end << " | " << r.result << " | " << r.warning << " | Pozice " << r.pozice;
+    *out << r.end << " | " << r.result << " | " << r.notPrime.size() << " named | Pozice "
+         << r.pozice;
 }
 
 template <class Way>
@@ -161,7 +171,7 @@ public:
         }
         r.factors = factorization.RozkladMemo.text();
         r.result = factorization.result;
-        r.warning = factorization.warning;
+        r.notPrime = factorization.notPrime;
         r.pozice = factorization.Pozice;
         return r;
     }
@@ -204,8 +214,13 @@ LineList inPieces(const LineList& shared, int i, const char* text) {
 }
 
 // The fast paths against the walk over every line, over the plain consecutive primes and lists
-// edited by hand, among them lists where stopping early or at the square root would differ.
-TEST(FastFactorization, GivesWhatTheFullWalkGives) {
+// edited by hand, among them lists where stopping early or at the square root would differ; the
+// lists read whole on one thread, and read in parts of a few lines on several threads, so that
+// runs, other lines and failing lines meet every cut between parts.
+class FastFactorizationSplit : public testing::TestWithParam<ReadingSplit> {};
+
+TEST_P(FastFactorizationSplit, GivesWhatTheFullWalkGives) {
+    const ReadingSplitFor split(GetParam());
     const LineList large = primeList(100000);
     const std::vector<std::pair<const char*, LineList>> lists = {
         {"primes to 100", primeList(100)},
@@ -248,6 +263,11 @@ TEST(FastFactorization, GivesWhatTheFullWalkGives) {
         ASSERT_EQ(fast.run(entry, large), walk.run(entry, large)) << "primes to 100000, " << entry;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadWholeOrInParts, FastFactorizationSplit,
+                         testing::Values(ReadingSplit{std::size_t{1} << 18, std::size_t{1} << 20},
+                                         ReadingSplit{1, 3}, ReadingSplit{7, 40},
+                                         ReadingSplit{64, 64}, ReadingSplit{65, 1000}));
 
 // A list read once and then edited, extended or pasted into, as a person does it: its untouched
 // lines lie in the pieces read before, the new ones in pieces of their own.
@@ -307,6 +327,44 @@ TEST(FastFactorization, GivesWhatTheFullWalkGivesAfterEdits) {
             ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << name << ", entry " << entry;
         }
     }
+}
+
+// The window's reading: begun when the list changes, begun again by every later change while it
+// runs, ended by its owner's end; the factorization after it gives what the walk gives, a failing
+// line far down the list included, and the list it read is noted whole.
+TEST(ListReading, LeavesTheListReadForTheFactorization) {
+    const ReadingSplitFor split({997, 4000});
+    const LineList primes = primeList(3000000);
+    const int last = primes.count() - 1;
+    LineList list = primes;
+    ListReading reading;
+    reading.start(list);
+    list.replace(last - 3, "x");
+    reading.start(list);
+    list.replace(last - 3, std::string(primes.line(last - 3)));
+    list.replace(1, "3");  // the first cut is 997 lines on
+    reading.start(list);
+    list.replace(1, "3");
+    reading.start(list);
+    reading.wait();
+    const std::vector<std::string> entries = entriesToTry(50, 100);
+    FactorSide<Factorization> fast;
+    FactorSide<reference::FullWalkFactorization> walk;
+    for (const std::string& entry : entries) {
+        ASSERT_EQ(fast.run(entry, list), walk.run(entry, list)) << entry;
+    }
+    list.replace(last, "0");
+    reading.start(list);
+    reading.wait();
+    EXPECT_EQ(fast.run("12", list).end, "Division by zero");
+    {
+        ListReading ended;  // ends while it reads: cancelled, the list left unread
+        ended.start(primeList(3000001));
+    }
+    LineList fresh = primeList(3000000);
+    reading.start(fresh);
+    reading.wait();
+    EXPECT_TRUE(notedAsConsecutivePrimes(fresh, 2999999));
 }
 
 TEST(FastFactorization, ReadsTheListAgainAfterItChanges) {

@@ -22,13 +22,18 @@ struct Kernels {
     const char* name;
     LineEndCount (*count)(std::string_view);
     void (*findLineFeeds)(std::string_view, std::size_t, std::vector<std::uint32_t>&);
+    void (*findPairedStarts)(std::string_view, std::size_t, line_ends::PairedStarts&);
 };
 
 const std::vector<Kernels>& kernels() {
     static const std::vector<Kernels> all = {
-        {"portable", line_ends::countPortable, line_ends::findLineFeedsPortable},
+        {"portable", line_ends::countPortable, line_ends::findLineFeedsPortable,
+         [](std::string_view run, std::size_t at, line_ends::PairedStarts& found) {
+             line_ends::findPairedStartsPortable(run, 0, at, found);
+         }},
 #if defined(ORVANTA_LINE_ENDS_SSE2)
-        {"sse2", line_ends::countSse2, line_ends::findLineFeedsSse2},
+        {"sse2", line_ends::countSse2, line_ends::findLineFeedsSse2,
+         line_ends::findPairedStartsSse2},
 #endif
     };
     return all;
@@ -54,8 +59,39 @@ std::vector<std::uint32_t> expectedFeeds(std::string_view text, std::size_t from
     return starts;
 }
 
+// The text taken by findPairedStarts a run of `runSize` at a time, as a file is read: the starts
+// after every LF, and whether a CR or LF stands outside a pair (a final CR is left pending).
+struct PairedResult {
+    std::vector<std::uint32_t> starts;
+    bool lone = false;
+    bool crBefore = false;
+    bool operator==(const PairedResult&) const = default;
+};
+
+void PrintTo(const PairedResult& r, std::ostream* out) {
+    *out << r.starts.size() << " starts" << (r.lone ? ", lone" : "") << (r.crBefore ? ", CR" : "");
+}
+
+PairedResult pairedStartsInRuns(const Kernels& kernel, std::string_view text, std::size_t runSize) {
+    PairedResult result;
+    line_ends::PairedStarts found{result.starts};
+    for (std::size_t at = 0; at < text.size(); at += runSize) {
+        kernel.findPairedStarts(text.substr(at, runSize), at, found);
+    }
+    result.lone = found.lone;
+    result.crBefore = found.crBefore;
+    return result;
+}
+
+PairedResult expectedPairedStarts(std::string_view text) {
+    const bool endsWithCr = !text.empty() && text.back() == '\r';
+    const LineEndCount count = expectedCount(text);
+    return {expectedFeeds(text, 0), count.lone > (endsWithCr ? 1u : 0u), endsWithCr};
+}
+
 // Every kernel over the same texts: short and long, at every alignment, with pairs split across
-// the sixteen-character blocks, and long runs of one kind that would overflow a byte lane.
+// the sixteen-character blocks and across the runs a text is read in, and long runs of one kind
+// that would overflow a byte lane.
 TEST(LineEnds, EveryKernelCountsAndFindsWhatTheTextHolds) {
     std::mt19937 random(3);
     const char alphabet[] = {'\r', '\n', '7', '\r', '\n', 'x'};
@@ -94,6 +130,11 @@ TEST(LineEnds, EveryKernelCountsAndFindsWhatTheTextHolds) {
                 std::vector<std::uint32_t> expected = expectedFeeds(text, from);
                 expected.insert(expected.begin(), 99);
                 ASSERT_EQ(starts, expected) << "from " << from;
+            }
+            for (std::size_t runSize : {std::size_t{1}, std::size_t{7}, std::size_t{16},
+                                        std::size_t{33}, std::max<std::size_t>(text.size(), 1)}) {
+                ASSERT_EQ(pairedStartsInRuns(kernel, text, runSize), expectedPairedStarts(text))
+                    << "runs of " << runSize;
             }
         }
     }

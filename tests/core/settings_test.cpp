@@ -30,7 +30,7 @@ public:
 
 struct PositionCase {
     const char* settings;
-    PositionLines lines;
+    StoredWindow window;
     const char* calls;
     bool fails;
 };
@@ -39,10 +39,10 @@ class AppliesStoredPosition : public testing::TestWithParam<PositionCase> {};
 
 TEST_P(AppliesStoredPosition, LeftLineThenTopLine) {
     RecordingWindow window;
-    LineList settings(GetParam().settings);
+    const Settings settings{LineList(GetParam().settings)};
     bool failed = false;
     try {
-        applyStoredPosition(settings, GetParam().lines, window);
+        settings.applyPosition(GetParam().window, window);
     } catch (const Error& error) {
         failed = true;
     }
@@ -53,35 +53,34 @@ TEST_P(AppliesStoredPosition, LeftLineThenTopLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, AppliesStoredPosition,
     testing::Values(
-        PositionCase{"a.prv\r\n430\r\n370\r\n", PositionLines::Main, "left 430;top 370;", false},
-        PositionCase{"a.prv\r\n430\r\n\r\n", PositionLines::Main, "left 430;centre;", false},
-        PositionCase{"a.prv\r\n\r\n370\r\n", PositionLines::Main, "centre;top 370;", false},
-        PositionCase{"0_100000.prv\r\n", PositionLines::Test, "centre;centre;", false},
-        PositionCase{"p\r\n1\r\n2\r\n-5\r\n-6\r\n7\r\n8", PositionLines::Databaze,
-                     "left -5;top -6;", false},
-        PositionCase{"p\r\n1\r\n2\r\n3\r\n4\r\n7\r\n8", PositionLines::Test, "left 7;top 8;",
+        PositionCase{"a.prv\r\n430\r\n370\r\n", StoredWindow::Main, "left 430;top 370;", false},
+        PositionCase{"a.prv\r\n430\r\n\r\n", StoredWindow::Main, "left 430;centre;", false},
+        PositionCase{"a.prv\r\n\r\n370\r\n", StoredWindow::Main, "centre;top 370;", false},
+        PositionCase{"0_100000.prv\r\n", StoredWindow::Test, "centre;centre;", false},
+        PositionCase{"p\r\n1\r\n2\r\n-5\r\n-6\r\n7\r\n8", StoredWindow::Databaze, "left -5;top -6;",
                      false},
-        PositionCase{"p\r\nabc\r\n370\r\n", PositionLines::Main, "", true},
-        PositionCase{"p\r\n430\r\n 37 0\r\n", PositionLines::Main, "left 430;", true},
-        PositionCase{"p\r\n   \r\n370\r\n", PositionLines::Main, "", true}));
+        PositionCase{"p\r\n1\r\n2\r\n3\r\n4\r\n7\r\n8", StoredWindow::Test, "left 7;top 8;", false},
+        PositionCase{"p\r\nabc\r\n370\r\n", StoredWindow::Main, "", true},
+        PositionCase{"p\r\n430\r\n 37 0\r\n", StoredWindow::Main, "left 430;", true},
+        PositionCase{"p\r\n   \r\n370\r\n", StoredWindow::Main, "", true}));
 
 TEST(Settings, AMissingFileIsNotRead) {
     TempFolder folder;
     InFolder inside(folder.path());
-    LineList settings;
-    EXPECT_FALSE(readSettings(settings));
-    EXPECT_TRUE(readSettings(settings, folder.put("Dats", "a.prv\r\n1\r\n")));
-    EXPECT_EQ(settings.line(0), "a.prv");
+    EXPECT_FALSE(readSettingsFile());
+    const std::optional<Settings> read = readSettingsFile(folder.put("Dats", "a.prv\r\n1\r\n"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->databasePath(), "a.prv");
 }
 
 TEST(Settings, RecordingThePathWritesLineZeroWithThePositionsReadAtStart) {
     TempFolder folder;
     InFolder inside(folder.path());
-    LineList settings("old.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    Settings settings(LineList("old.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"));
     recordDatabasePath(settings, "/data/new.prv");
     EXPECT_EQ(folder.read("Dats"), "/data/new.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
 
-    LineList empty;
+    Settings empty;
     recordDatabasePath(empty, "a.prv");
     EXPECT_EQ(folder.read("Dats"), "a.prv");
 }
@@ -94,8 +93,9 @@ TEST(Settings, APathWithALineEndIsNeverWritten) {
     folder.put("Dats", kept);
     for (const char* path : {"/a\nb.prv", "/a\rb.prv", "/a\r\n", "\n"}) {
         EXPECT_FALSE(fitsOnOneLine(path));
-        LineList settings(kept);
+        Settings settings{LineList(kept)};
         EXPECT_THROW(recordDatabasePath(settings, path), std::invalid_argument);
+        EXPECT_EQ(settings.lines().text(), kept);
         EXPECT_EQ(folder.read("Dats"), kept);
     }
     EXPECT_TRUE(fitsOnOneLine("/data/a b\t.prv"));
@@ -112,7 +112,7 @@ TEST_P(WritesAtShutdown, EachEdgeOnItsLineOrAppended) {
     TempFolder folder;
     InFolder inside(folder.path());
     folder.put("Dats", GetParam().before);
-    LineList settings;
+    Settings settings;
     writeAtShutdown(settings, ShutdownEdges{430, 370, 442, 210, 534, 400}, false);
     EXPECT_EQ(folder.read("Dats"), GetParam().after);
 }
@@ -133,11 +133,11 @@ TEST(Settings, NegativeEdgesRoundTrip) {
     TempFolder folder;
     InFolder inside(folder.path());
     folder.put("Dats", "a.prv\r\n");
-    LineList settings;
+    Settings settings;
     writeAtShutdown(settings, ShutdownEdges{-8, -30, 0, 1, -2147483647 - 1, 2147483647}, false);
     RecordingWindow window;
-    applyStoredPosition(settings, PositionLines::Main, window);
-    applyStoredPosition(settings, PositionLines::Test, window);
+    settings.applyPosition(StoredWindow::Main, window);
+    settings.applyPosition(StoredWindow::Test, window);
     EXPECT_EQ(window.calls, "left -8;top -30;left -2147483648;top 2147483647;");
 }
 
@@ -146,7 +146,7 @@ TEST(Settings, WithoutKnownEdgesTheStoredOnesStay) {
     InFolder inside(folder.path());
     const std::string stored = "changed.prv\r\n300\r\n200\r\n\r\n150\r\n600\r\n400\r\nextra\r\n";
     folder.put("Dats", stored);
-    LineList settings("read.prv\r\n");
+    Settings settings(LineList("read.prv\r\n"));
     writeAtShutdown(settings, std::nullopt, false);
     EXPECT_EQ(folder.read("Dats"), stored);
     writeAtShutdown(settings, std::nullopt, true);
@@ -157,7 +157,7 @@ TEST(Settings, AResetLeavesOnlyTheDefaultDatabase) {
     TempFolder folder;
     InFolder inside(folder.path());
     folder.put("Dats", "/x/y.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
-    LineList settings;
+    Settings settings;
     writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, true);
     EXPECT_EQ(folder.read("Dats"), "0_100000.prv\r\n");
 }
@@ -173,7 +173,7 @@ TEST(Settings, ALinkedSettingsFileStaysALinkAndItsFileIsReplaced) {
     std::filesystem::create_symlink("kept/Dats", folder / "Dats");
     const auto before = std::filesystem::hard_link_count(folder / "kept/Dats");
     std::ifstream held(folder / "kept/Dats", std::ios::binary);  // the file as it was
-    LineList settings;
+    Settings settings;
     writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, false);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "Dats"));
     EXPECT_EQ(folder.read("kept/Dats"), "a.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
@@ -188,7 +188,7 @@ TEST(Settings, ALinkedSettingsFileStaysALinkAndItsFileIsReplaced) {
 TEST(Settings, NothingIsWrittenWithoutASettingsFile) {
     TempFolder folder;
     InFolder inside(folder.path());
-    LineList settings("a.prv\r\n");
+    Settings settings(LineList("a.prv\r\n"));
     writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, true);
     EXPECT_FALSE(std::filesystem::exists(folder / "Dats"));
 }
@@ -196,7 +196,7 @@ TEST(Settings, NothingIsWrittenWithoutASettingsFile) {
 TEST(Settings, AFileChangedOutsideSinceTheHandOverKeepsItsPathAtShutdown) {
     TempFolder folder;
     InFolder inside(folder.path());
-    LineList settings("read.prv\r\n1\r\n2\r\n");
+    Settings settings(LineList("read.prv\r\n1\r\n2\r\n"));
     folder.put("Dats", "changed.prv\r\n1\r\n2\r\n");
     writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, false);
     EXPECT_EQ(folder.read("Dats"), "changed.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
@@ -240,7 +240,7 @@ TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
     std::atomic<int> seenWithoutPath{0};
     const auto instance = [&](std::int32_t edge) {
         for (int round = 0; round < kEndings; ++round) {
-            LineList settings;
+            Settings settings;
             try {
                 writeAtShutdown(settings, ShutdownEdges{edge, edge, edge, edge, edge, edge}, false,
                                 dats);
@@ -252,9 +252,9 @@ TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
     };
     std::thread reader([&] {
         while (ending) {
-            LineList settings;
             try {
-                if (readSettings(settings, dats) && settings.line(0) != "db.prv") {
+                const std::optional<Settings> settings = readSettingsFile(dats);
+                if (settings && settings->databasePath() != "db.prv") {
                     ++seenWithoutPath;
                 }
             } catch (const Error&) {
@@ -273,18 +273,18 @@ TEST_P(EndingTogether, NeitherInstanceLosesLineZeroNorDoesAReaderSeeItGone) {
 
     EXPECT_GT(written, 0);
     EXPECT_EQ(seenWithoutPath, 0);
-    LineList settings;
-    ASSERT_TRUE(readSettings(settings, dats));
-    EXPECT_EQ(settings.line(0), "db.prv");
-    EXPECT_EQ(settings.count(), 7);
+    const std::optional<Settings> settings = readSettingsFile(dats);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->databasePath(), "db.prv");
+    EXPECT_EQ(settings->lines().count(), 7);
 }
 
 // Whether the settings could be read; on Windows a save holds the file for itself alone.
-bool readsSettings(LineList& settings, const std::string& dats) {
+std::optional<Settings> readsSettings(const std::string& dats) {
     try {
-        return readSettings(settings, dats);
+        return readSettingsFile(dats);
     } catch (const Error&) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -296,7 +296,7 @@ TEST_P(EndingTogether, AHandOverIsNeverUndoneByAnotherInstanceEnding) {
     std::atomic<int> rounds{0};
     std::thread other([&] {
         while (ending) {
-            LineList settings;
+            Settings settings;
             try {
                 writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, false, dats);
             } catch (const Error&) {
@@ -308,7 +308,7 @@ TEST_P(EndingTogether, AHandOverIsNeverUndoneByAnotherInstanceEnding) {
     int undone = 0;
     for (int handOver = 0; handOver < kHandOvers; ++handOver) {
         const std::string path = "hand-over-" + std::to_string(handOver) + ".prv";
-        LineList settings("start.prv\r\n");
+        Settings settings(LineList("start.prv\r\n"));
         try {
             recordDatabasePath(settings, path, dats);
         } catch (const Error&) {
@@ -319,10 +319,10 @@ TEST_P(EndingTogether, AHandOverIsNeverUndoneByAnotherInstanceEnding) {
         while (rounds < after + 2) {
             std::this_thread::yield();
         }
-        LineList now;
-        while (!readsSettings(now, dats)) {
+        std::optional<Settings> now;
+        while (!(now = readsSettings(dats))) {
         }
-        undone += now.line(0) != path ? 1 : 0;
+        undone += now->databasePath() != path ? 1 : 0;
     }
     ending = false;
     other.join();

@@ -1,5 +1,6 @@
 #include "gui_support.h"
 
+#include <QMetaMethod>
 #include <QTimer>
 
 #include <memory>
@@ -89,6 +90,50 @@ void typeKeys(QWidget* widget, const QString& keys) {
                                 Qt::NoModifier);
         }
     }
+}
+
+namespace {
+
+// What QTest takes for a test function: a private slot without parameters, neither a data
+// function nor one of the functions run around the tests.
+bool isTestFunction(const QMetaMethod& method) {
+    const QByteArray name = method.name();
+    return method.methodType() == QMetaMethod::Slot && method.access() == QMetaMethod::Private &&
+           method.parameterCount() == 0 && method.returnType() == QMetaType::Void &&
+           !name.endsWith("_data") && name != "initTestCase" && name != "cleanupTestCase" &&
+           name != "init" && name != "cleanup";
+}
+
+}  // namespace
+
+int runTests(QObject* test, int argc, char** argv) {
+    const QString share = qEnvironmentVariable("ORVANTA_TEST_SHARE");
+    if (share.isEmpty()) {
+        return QTest::qExec(test, argc, argv);
+    }
+    const QStringList kn = share.split(QLatin1Char('/'));
+    const int k = kn.size() == 2 ? kn[0].toInt() : 0;
+    const int n = kn.size() == 2 ? kn[1].toInt() : 0;
+    if (n < 1 || k < 1 || k > n) {
+        qCritical("ORVANTA_TEST_SHARE is not k/n with 1 <= k <= n: %s", qPrintable(share));
+        return 2;
+    }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const QMetaObject* meta = test->metaObject();
+    int found = 0;
+    for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
+        if (isTestFunction(meta->method(m)) && found++ % n == k - 1) {
+            arguments << QString::fromLatin1(meta->method(m).name());
+        }
+    }
+    if (arguments.size() == argc) {
+        qCritical("share %s of %d test functions is empty", qPrintable(share), found);
+        return 2;
+    }
+    return QTest::qExec(test, arguments);
 }
 
 }  // namespace orvanta::testing_support

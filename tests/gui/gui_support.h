@@ -65,6 +65,11 @@ inline QString asSentence(const std::string& reason) {
 // Types text into the focused widget of `window` key by key.
 void typeKeys(QWidget* widget, const QString& keys);
 
+// Runs the test functions of `test`, or one share of them: with ORVANTA_TEST_SHARE set to "k/n",
+// every n-th function in the order declared, from the k-th on, so that ctest can run the shares
+// of a slow program side by side.
+int runTests(QObject* test, int argc, char** argv);
+
 }  // namespace orvanta::testing_support
 
 #ifdef _WIN32
@@ -79,13 +84,13 @@ void typeKeys(QWidget* widget, const QString& keys);
 #endif
 
 // The main of a window test program: the program's own application settings and style.
-#define ORVANTA_GUI_TEST_MAIN(TestClass)                \
-    int main(int argc, char** argv) {                   \
-        ORVANTA_FONTS_FOR_WINE();                       \
-        QApplication application(argc, argv);           \
-        ORVANTA_HAND_ON_PLATFORM();                     \
-        QApplication::setQuitOnLastWindowClosed(false); \
-        orvanta::applyProgramStyle();                   \
-        TestClass test;                                 \
-        return QTest::qExec(&test, argc, argv);         \
+#define ORVANTA_GUI_TEST_MAIN(TestClass)                              \
+    int main(int argc, char** argv) {                                 \
+        ORVANTA_FONTS_FOR_WINE();                                     \
+        QApplication application(argc, argv);                         \
+        ORVANTA_HAND_ON_PLATFORM();                                   \
+        QApplication::setQuitOnLastWindowClosed(false);               \
+        orvanta::applyProgramStyle();                                 \
+        TestClass test;                                               \
+        return orvanta::testing_support::runTests(&test, argc, argv); \
     }

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
@@ -181,6 +182,34 @@ private slots:
 
     // --- creation ---------------------------------------------------------------------------
 
+    // In every style this system has, the window's menu bar is as tall as the style draws it and
+    // shows its menus, none folded behind the bar's extension button.
+    void theMenuBarShowsItsMenusInEveryStyle_data() {
+        QTest::addColumn<QString>("style");
+        for (const QString& style : QStyleFactory::keys()) {
+            QTest::newRow(qPrintable(style)) << style;
+        }
+    }
+
+    void theMenuBarShowsItsMenusInEveryStyle() {
+        QFETCH(QString, style);
+        const QString before = systemStyle();
+        const QByteArray overrideBefore = qgetenv("QT_STYLE_OVERRIDE");
+        qputenv("QT_STYLE_OVERRIDE", style.toUtf8());
+        QApplication::setStyle(QStyleFactory::create(style));
+        applyProgramStyle();
+        start(defaultFiles());
+        QMenuBar* bar = Databaze->MainMenu1;
+        QVERIFY(bar->height() >= bar->heightForWidth(bar->width()));
+        for (QAction* menu : bar->actions()) {
+            QVERIFY2(bar->rect().contains(bar->actionGeometry(menu)), qPrintable(menu->text()));
+        }
+        session.reset();
+        qputenv("QT_STYLE_OVERRIDE", overrideBefore);
+        QApplication::setStyle(QStyleFactory::create(before));
+        applyProgramStyle();
+    }
+
     void creationCopiesTheMainListAndCountsIt_data() {
         QTest::addColumn<QString>("dats");
         QTest::addColumn<QString>("database");  // null: no database file
@@ -340,7 +369,7 @@ private slots:
         platform().takeLog();
         platform().chooseFile(chosen);
         Databaze->Uloitjako1->trigger();
-        QCOMPARE(platform().takeLog(), QStringList{"save Databáze prvočísel *.prv"});
+        QCOMPARE(platform().takeLog(), QStringList{"save Databáze prvočísel .prv"});
         QCOMPARE(session->read(written.toStdString()), std::string("2\r\n3\r\n5"));
         QCOMPARE(QString::fromStdString(Databaze->Cesta), written);
         QCOMPARE(Databaze->Zmeneno, 0);
@@ -602,6 +631,19 @@ private slots:
         QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n5\r\n7\r\n11\r\n"));
     }
 
+    // A list whose last line is below 2 leaves nothing to extend from: the build only waits.
+    void anExtensionFromBelowTwoOnlyWaits() {
+        start(withDatabase("2\r\n3\r\n1\r\n"));
+        showDatabaze();
+        answer(kAnswerOk, Databaze->Rozit1);
+        platform().takeLog();
+        typeBound(QStringLiteral("20"));
+        QCOMPARE(platform().takeLog(), QStringList{"sound Start"});
+        QCOMPARE(Databaze->StavStb->text(), QStringLiteral("Čekejte..."));
+        QVERIFY(!Databaze->VypisBtn->isEnabled());
+        QCOMPARE(listText(), QStringLiteral("2\r\n3\r\n1\r\n"));
+    }
+
     void theButtonBuildsLikeEnter() {
         answer(kAnswerOk, Databaze->Nov1);
         Databaze->CisloEdit->setText(QStringLiteral("10"));
@@ -694,7 +736,7 @@ private slots:
         }
         // Something the hand-over must not take for the file it writes.
         session->folder.put("Dats", "db.prv\r\n1\r\n2\r\n");
-        const LineList settingsBefore = Rozklad->SaveMemo;
+        const Settings settingsBefore = Rozklad->SaveMemo;
         const QString listBefore = listText();
         platform().takeLog();
 
@@ -709,7 +751,7 @@ private slots:
         QCOMPARE(QString::fromStdString(session->read("Dats")),
                  fileHandedOver ? dats : QStringLiteral("db.prv\r\n1\r\n2\r\n"));
         if (!fileHandedOver) {
-            QCOMPARE(text(Rozklad->SaveMemo.text()), text(settingsBefore.text()));
+            QCOMPARE(text(Rozklad->SaveMemo.lines().text()), text(settingsBefore.lines().text()));
         }
         expectResetForNextShowing();
         QCOMPARE(listText(), listBefore);  // the hide leaves the window's own list alone
@@ -838,7 +880,7 @@ private slots:
         QTest::newRow("Ctrl+R") << int(Qt::Key_R) << "box Confirm 0 Rozšířit tuto databázi???";
         QTest::newRow("Ctrl+E") << int(Qt::Key_E) << kEditWarning;
         QTest::newRow("Ctrl+O") << int(Qt::Key_O) << "open Databáze prvočísel *.prv";
-        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "save Databáze prvočísel *.prv";
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << "save Databáze prvočísel .prv";
         QTest::newRow("Ctrl+T") << int(Qt::Key_T) << "";
     }
 

@@ -6,9 +6,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "forms/Databaze_p.h"
 #include "forms/Main.h"
@@ -26,6 +30,24 @@ namespace {
 
 QString accessibleName(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+// The primes up to `bound` as a database file's text, line `bad` (if any) written "x".
+std::string primesFile(int bound, int bad) {
+    std::vector<bool> composite(static_cast<std::size_t>(bound) + 1);
+    std::string text;
+    int line = 0;
+    for (int n = 2; n <= bound; ++n) {
+        if (composite[static_cast<std::size_t>(n)]) {
+            continue;
+        }
+        for (long long m = static_cast<long long>(n) * n; m <= bound; m += n) {
+            composite[static_cast<std::size_t>(m)] = true;
+        }
+        text += line++ == bad ? std::string("x") : std::to_string(n);
+        text += "\r\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -65,6 +87,41 @@ private slots:
         }
         session.reset();
         QVERIFY(takeModalFaults().isEmpty());
+    }
+
+    // The program draws in the style the system gives, under its own adjustments: a style the
+    // desktop's theme or QT_STYLE_OVERRIDE names is kept, and Fusion stands in for Qt's plain
+    // fallback where nothing names one (Windows always has its own).
+    void theWindowsDrawInTheSystemsStyle_data() {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QByteArray>("override");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("the desktop's") << "fusion" << QByteArray() << "fusion";
+        QTest::newRow("named by QT_STYLE_OVERRIDE")
+            << "windows" << QByteArray("Windows") << "windows";
+#ifndef _WIN32
+        QTest::newRow("none named") << "windows" << QByteArray() << "fusion";
+#endif
+    }
+
+    void theWindowsDrawInTheSystemsStyle() {
+        QFETCH(QString, picked);
+        QFETCH(QByteArray, override);
+        QFETCH(QString, drawn);
+        const QString before = systemStyle();
+        const QByteArray overrideBefore = qgetenv("QT_STYLE_OVERRIDE");
+        QApplication::setStyle(QStyleFactory::create(picked));
+        qputenv("QT_STYLE_OVERRIDE", override);
+        applyProgramStyle();
+        QCOMPARE(systemStyle(), drawn);
+        QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize), 17);
+        const std::unique_ptr<QStyle> plain(QStyleFactory::create(drawn));
+        QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                 plain->pixelMetric(QStyle::PM_ScrollBarExtent));
+        QCOMPARE(Rozklad->style(), QApplication::style());
+        qputenv("QT_STYLE_OVERRIDE", overrideBefore);
+        QApplication::setStyle(QStyleFactory::create(before));
+        applyProgramStyle();
     }
 
     void factorizesOnEnter_data() {
@@ -134,6 +191,28 @@ private slots:
         QCOMPARE(Rozklad->StavLbl->text(), QString());
         QCOMPARE(std::string(Rozklad->factorization.RozkladMemo.text()),
                  "2\r\n2\r\n2\r\n3\r\n3\r\n");
+    }
+
+    // The list is read on a thread of its own from the moment it is loaded; an Enter at once
+    // waits for the rest of that reading and gives what it would give later, a bad line far down
+    // the list included.
+    void anEnterRightAfterStartGivesWhatALaterOneGives() {
+        for (int bad : {-1, 200000}) {
+            start({{"Dats", "db.prv\r\n"}, {"db.prv", primesFile(3000000, bad)}});
+            typeEntry(QStringLiteral("999999999"));
+            platform().takeLog();
+            QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+            const QStringList first = platform().takeLog();
+            const QString result = Rozklad->RozkladEdit->text();
+            QTest::keyClick(Rozklad->KRozlozeniEdit, Qt::Key_Return);
+            QCOMPARE(platform().takeLog(), first);
+            QCOMPARE(Rozklad->RozkladEdit->text(), result);
+            if (bad < 0) {
+                QCOMPARE(result, QStringLiteral("3*3*3*3*37*333667"));
+            } else {
+                QCOMPARE(first, QStringList{"error 'x' is not a valid integer value."});
+            }
+        }
     }
 
     void f1AsksForTheContentsWhateverHasTheFocus() {

@@ -12,6 +12,7 @@
 #endif
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -188,6 +189,54 @@ private slots:
         QCOMPARE(Rozklad->StavStb->text(), QString::fromStdString(session->path("real.prv")));
         QCOMPARE(std::string(Rozklad->PrvocislaMemo.text()), std::string("2\r\n3\r\n5\r\n"));
         QCOMPARE(session->read("Dats"), session->path("real.prv") + "\r\n1\r\n2\r\n");
+    }
+
+    // Paths are shown and kept as the system writes them (C:\\Users\\... on Windows): one the
+    // dialog gives with forward slashes goes into the status bar and into Dats in that form, and
+    // one an earlier build kept with forward slashes is still read and shown so.
+    void pathsAreShownAndKeptInTheSystemsForm_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QByteArray>("settingsAfter");
+#ifdef _WIN32
+        const QByteArray systems("sub\\db.prv");
+#else
+        const QByteArray systems("sub/db.prv");
+#endif
+        const QByteArray earlier("sub/db.prv\r\n1\r\n2\r\n");
+        QTest::newRow("kept by an earlier build") << earlier << QString() << earlier;
+        QTest::newRow("chosen in the dialog")
+            << QByteArray("gone.prv\r\n1\r\n2\r\n") << "sub/db.prv" << systems + "\r\n1\r\n2\r\n";
+    }
+
+    void pathsAreShownAndKeptInTheSystemsForm() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, settingsAfter);
+        session = std::make_unique<Session>(FolderFiles{{"Dats", settings.toStdString()}}, false);
+        std::filesystem::create_directory(session->folder.path() / "sub");
+        session->folder.put("sub/db.prv", "2\r\n3\r\n");
+        if (!chosen.isEmpty()) {
+            platform().answerBox(kAnswerOk);
+        }
+        session->create();
+        if (!chosen.isEmpty()) {
+            platform().chooseFile(chosen);
+            whileModal(Databaze, [] {
+                Databaze->Otevtvytvoenou1->trigger();
+                Databaze->close();
+            });
+        }
+        run([] { Rozklad->close(); });
+        QCOMPARE(Rozklad->StavSpusteni, 0);
+#ifdef _WIN32
+        QCOMPARE(Rozklad->StavStb->text(), QStringLiteral("sub\\db.prv"));
+#else
+        QCOMPARE(Rozklad->StavStb->text(), QStringLiteral("sub/db.prv"));
+#endif
+        QCOMPARE(std::string(Rozklad->PrvocislaMemo.text()), std::string("2\r\n3\r\n"));
+        QCOMPARE(session->read("Dats").substr(0, settingsAfter.size()),
+                 settingsAfter.toStdString());
     }
 
     // A database named when the program starts becomes the one in use as an opened and handed

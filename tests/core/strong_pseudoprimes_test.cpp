@@ -1,0 +1,135 @@
+// The composites that a strong probable-prime test to the bases 2 and 7 alone calls prime: the
+// primality test, the remainder scan and the factorization must each find them composite. Trial
+// division, which shares nothing with the program's tests, is the oracle.
+#include "strong_pseudoprimes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "arith/factorization.h"
+#include "arith/primes.h"
+#include "arith/remainder_scan.h"
+#include "primes.h"
+
+namespace orvanta {
+namespace {
+
+using testing_support::kStrongPseudoprimesAbove1e9;
+using testing_support::kStrongPseudoprimesBelow1e9;
+
+std::vector<std::int64_t> primeFactors(std::int64_t n) {
+    std::vector<std::int64_t> factors;
+    for (std::int64_t d = 2; d * d <= n; ++d) {
+        for (; n % d == 0; n /= d) {
+            factors.push_back(d);
+        }
+    }
+    if (n > 1) {
+        factors.push_back(n);
+    }
+    return factors;
+}
+
+std::int64_t powMod(std::int64_t base, std::int64_t exponent, std::int64_t modulus) {
+    std::int64_t result = 1;
+    for (base %= modulus; exponent != 0; exponent >>= 1) {
+        if ((exponent & 1) != 0) {
+            result = result * base % modulus;
+        }
+        base = base * base % modulus;
+    }
+    return result;
+}
+
+// n - 1 = d * 2^s with d odd: base^d is 1, or one of base^(d * 2^r), r < s, is n - 1.
+bool strongProbablePrime(std::int64_t n, std::int64_t base) {
+    std::int64_t d = n - 1;
+    int s = 0;
+    for (; d % 2 == 0; d /= 2) {
+        ++s;
+    }
+    std::int64_t x = powMod(base, d, n);
+    if (x == 1) {
+        return true;
+    }
+    for (int r = 0; r < s; ++r, x = x * x % n) {
+        if (x == n - 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::int32_t> everyEntry() {
+    std::vector<std::int32_t> all(std::begin(kStrongPseudoprimesBelow1e9),
+                                  std::end(kStrongPseudoprimesBelow1e9));
+    all.insert(all.end(), std::begin(kStrongPseudoprimesAbove1e9),
+               std::end(kStrongPseudoprimesAbove1e9));
+    return all;
+}
+
+// The table holds what its name says: composites, in order, each passing both bases.
+TEST(StrongPseudoprimes, EachEntryIsACompositeThatPassesBases2And7) {
+    const std::vector<std::int32_t> all = everyEntry();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i]);
+        EXPECT_GE(primeFactors(all[i]).size(), 2u);
+        EXPECT_TRUE(strongProbablePrime(all[i], 2));
+        EXPECT_TRUE(strongProbablePrime(all[i], 7));
+        EXPECT_FALSE(strongProbablePrime(all[i], 61));
+        EXPECT_EQ(all[i] < 1000000000, i < std::size(kStrongPseudoprimesBelow1e9));
+        if (i > 0) {
+            EXPECT_LT(all[i - 1], all[i]);
+        }
+    }
+    EXPECT_EQ(primeFactors(all.front()), (std::vector<std::int64_t>{13, 61, 397}));
+}
+
+TEST(StrongPseudoprimes, ThePrimalityTestAndTheRemainderScanFindEachComposite) {
+    std::int32_t number = 0;
+    RemainderScan scan(number);
+    for (std::int32_t n : everyEntry()) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(isPrime(static_cast<std::uint32_t>(n)));
+        number = n;
+        EXPECT_EQ(scan.run(), Outcome::Composite);
+        for (std::int64_t p : primeFactors(n)) {
+            EXPECT_TRUE(isPrime(static_cast<std::uint32_t>(p))) << p;
+        }
+    }
+}
+
+// Over a database that reaches their square roots they split into the oracle's factors; over one
+// that does not, each stays whole and is named as no prime.
+TEST(StrongPseudoprimes, AFactorizationSplitsEachOrNamesItAsNoPrime) {
+    const LineList toRoot = testing_support::primeList(31623);
+    const LineList onlyTwo("2\r\n");
+    std::int32_t Cislo = 0;
+    RemainderScan otestuj(Cislo);
+    const FactorCheck check = [&](std::int32_t factor) {
+        Cislo = factor;
+        return otestuj.run();
+    };
+    Factorization factorization;
+    for (std::int32_t n : kStrongPseudoprimesBelow1e9) {
+        SCOPED_TRACE(n);
+        const std::string entry = std::to_string(n);
+        std::string joined;
+        for (std::int64_t p : primeFactors(n)) {
+            joined += joined.empty() ? "" : "*";
+            joined += std::to_string(p);
+        }
+        factorization.run(entry, toRoot, check);
+        EXPECT_EQ(factorization.result, joined);
+        EXPECT_TRUE(factorization.notPrime.empty());
+        factorization.run(entry, onlyTwo, check);
+        EXPECT_EQ(factorization.result, entry);
+        EXPECT_EQ(factorization.notPrime, std::vector<std::string>{entry});
+    }
+}
+
+}  // namespace
+}  // namespace orvanta
