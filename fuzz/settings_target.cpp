@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,7 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
     }
     const std::string rest(reinterpret_cast<const char*>(data) + 25, size - 25);
     const std::size_t nul = rest.find('\0');
-    std::string database = rest.substr(0, nul);
-    std::erase_if(database, [](char c) { return c == '\r' || c == '\n'; });  // a path is one line
+    const std::string database = rest.substr(0, nul);
     const std::string file = nul == std::string::npos ? std::string() : rest.substr(nul + 1);
     const std::string path = scratchPath("Dats");
     writeRaw(path, file);
@@ -109,6 +109,18 @@ int settingsTarget(const std::uint8_t* data, std::size_t size) {
     std::string model = crlfText(file);
     require(settings.lines().text() == model);
     require(settings.databasePath() == lineOf(model, 0));
+    if (!fitsOnOneLine(database)) {
+        // A path that line 0 cannot keep is refused, and the file stays as it was.
+        bool refused = false;
+        try {
+            recordDatabasePath(settings, database, path);
+        } catch (const std::invalid_argument&) {
+            refused = true;
+        }
+        require(refused && readRaw(path) == file && settings.lines().text() == model);
+        std::remove(path.c_str());
+        return 0;
+    }
     recordDatabasePath(settings, database, path);
     modelReplace(model, 0, database);
     require(readRaw(path) == model);

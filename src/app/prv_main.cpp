@@ -88,6 +88,7 @@ int build(const std::string& boundText, const std::string& file) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    orvanta::files::failWritesPastTheSizeLimit();
     orvanta::streamNewDatabase(bound, writeToStandardOutput);
     if (std::fflush(stdout) != 0) {
         throw orvanta::Error("Stream write error");

@@ -17,6 +17,11 @@ namespace orvanta::files {
 // The program's arguments in UTF-8, the encoding of every name the file layer takes.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// Makes a write past the file-size limit the system sets a process fail with its own error, as a
+// full disk does, instead of ending the program. Every FileSave calls it; so does a program that
+// writes a file by other means (its standard output).
+void failWritesPastTheSizeLimit();
+
 // What went wrong, and the system's description of why.
 struct FileFault {
     enum class Step { Open, Create, Write, TooLarge };
@@ -58,13 +63,23 @@ bool fileHolds(const std::string& path, std::size_t limit, ByteParts parts);
 // is reported before the work that makes them. Per target:
 // - a regular file with one link in a folder that takes a file beside it is replaced: the bytes go
 //   into a temporary file beside it that takes over its mode, owner, group and extended
-//   attributes, is flushed and renamed over it, and the folder is flushed;
+//   attributes, is flushed and renamed over it, and the folder is flushed. A failure or a kill at
+//   any moment leaves the old file or the new one, never a mix;
 // - a new name is made the same way;
-// - anything else (a hard link, a pipe, a device, a symbolic link, a folder that takes no new file,
-//   an identity the saver cannot give a new file) is emptied and written in place, as the kernel
-//   opens it, after checking that the bytes will fit where that can be known.
-// A replaced target takes the bytes as they are made; a target written in place whose room must
-// be checked takes them once they are all made, unless their size is known beforehand.
+// - a symbolic link (or a chain of them) is opened as the kernel follows it, with its
+//   protections, and the regular file it leads to is then saved in its own folder as if it had
+//   been named; the link stays as it was. A link that leads nowhere gets its file made through it;
+// - any other regular file (one with several hard links, one in a folder that takes no new file,
+//   one whose identity the saver cannot give a new file) is written in place, so every name of it
+//   sees the new text: the whole text first goes into a temporary file beside it (where the folder
+//   takes one and the disk holds both), which a child process then copies over the file's start,
+//   cutting the file to its length, so that a kill of the saver alone cannot stop the copy. A
+//   failure or a kill while the text is made leaves the old content; only a kill of the child too
+//   during the copy (a whole process group ended at once), or, without the temporary file or a
+//   child, a kill during the writing, leaves the new text's start before the old text's rest;
+// - a pipe or a device is opened without waiting and takes the bytes as they are made.
+// Where a file written in place cannot take the whole text, as far as the file system tells, the
+// save is refused before the old content is touched.
 // Throws FileFault (Create or Write). Dropped without commit(), it leaves the target as it was and
 // removes whatever it created.
 class FileSave {

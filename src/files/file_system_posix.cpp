@@ -1,15 +1,19 @@
 // The file system seam on POSIX systems: every system call of the file layer lives here.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -86,12 +91,16 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // Writes what the source makes as it makes it; returns how many bytes were written. Throws
-// FileFault (Write) when a write stops short.
-std::size_t writeFrom(int fd, const ByteSource& source) {
+// FileFault (Write) when a write stops short, its reason's number kept in `error`.
+std::size_t writeFrom(int fd, const ByteSource& source, int* error = nullptr) {
     std::size_t written = 0;
-    source.produce([fd, &written](std::string_view bytes) {
+    source.produce([fd, &written, error](std::string_view bytes) {
         if (!writeAll(fd, bytes)) {
-            fail(Step::Write, errno);
+            const int reason = errno;
+            if (error != nullptr) {
+                *error = reason;
+            }
+            fail(Step::Write, reason);
         }
         written += bytes.size();
     });
@@ -152,14 +161,14 @@ std::string randomTail() {
 }
 
 // A temporary file is locked for as long as its save runs, so a later save takes only one whose
-// saver has died for a leftover.
+// saver has died for a leftover, and only one of the saver's own user.
 void removeIfAbandoned(int folder, const std::string& name) {
     Descriptor file(
         ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held {};
     struct stat named {};
     if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
-        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        held.st_uid != ::geteuid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
         return;
     }
     if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -168,7 +177,20 @@ void removeIfAbandoned(int folder, const std::string& name) {
     }
 }
 
-void removeLeftovers(int folder, const std::string& prefix) {
+// Whether the name is one a save gives its temporary files, whichever file it saved.
+bool isTemporaryName(std::string_view name) {
+    static const std::string prefix = FileSave::temporaryPrefix({});
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    const auto isLetter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    constexpr std::size_t kLead = 9;  // ".orvanta-", then eight hexadecimal digits and a "-"
+    return name.size() == prefix.size() + kRandomTail &&
+           name.starts_with(prefix.substr(0, kLead)) &&
+           std::all_of(name.begin() + kLead, name.begin() + kLead + 8, isHex) &&
+           name[kLead + 8] == '-' && std::all_of(name.end() - kRandomTail, name.end(), isLetter);
+}
+
+// What killed saves left in the folder, of any file.
+void removeLeftovers(int folder) {
     int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) {
         return;
@@ -181,7 +203,7 @@ void removeLeftovers(int folder, const std::string& prefix) {
     std::vector<std::string> found;
     while (const dirent* entry = ::readdir(entries)) {
         std::string_view name(entry->d_name);
-        if (name.size() == prefix.size() + kRandomTail && name.starts_with(prefix)) {
+        if (isTemporaryName(name)) {
             found.emplace_back(name);
         }
     }
@@ -415,6 +437,7 @@ private:
         int fd;  // carries the lease; -1 once the bytes are the program's own
         void* address;
         std::size_t size;
+        std::size_t copied = 0;  // how much of the start is the program's own already
     };
 
     static inline int wake_ = -1;  // the pipe's end the handler writes to
@@ -459,35 +482,69 @@ private:
 
     void watch(int read) {
         char bytes[64];
+        bool waiting = false;  // a writer is held back until its file's bytes can be kept
         for (;;) {
-            const ssize_t got = ::read(read, bytes, sizeof bytes);
-            if (got == 0 || (got < 0 && errno != EINTR)) {
-                return;
+            pollfd woken{read, POLLIN, 0};
+            if (::poll(&woken, 1, waiting ? kRetryMilliseconds : -1) > 0) {
+                const ssize_t got = ::read(read, bytes, sizeof bytes);
+                if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+                    return;
+                }
             }
             const std::lock_guard<std::mutex> hold(mutex_);
+            waiting = false;
             for (Held& held : held_) {
                 if (held.fd >= 0 && ::fcntl(held.fd, F_GETLEASE) != F_RDLCK) {
-                    copyAside(held);
-                    closeLease(held);
+                    if (copyAside(held)) {
+                        closeLease(held);
+                    } else {
+                        waiting = true;
+                    }
                 }
             }
         }
     }
 
-    // When memory for the copy cannot be had, the mapping stays; the writer is let go anyway, as
-    // the system would after its lease-break time.
-    static void copyAside(const Held& held) {
+    // How often the bytes of a file whose writer waits are tried again.
+    static constexpr int kRetryMilliseconds = 100;
+
+    // Moves the mapping's bytes into memory of the program's own: the whole at once where there
+    // is room for a second copy, else a piece at a time (halves, down to a page), each copy put
+    // in its piece's place in one step, so no more room is needed than one piece. Readers
+    // meanwhile read the same bytes from either. Returns false, keeping the pieces done, where not
+    // even a page can be had: the writer then waits, as a cut file would fault the next read of
+    // the pages still mapped from it, until memory can be had or the system's lease-break time
+    // lets it go. (Pages of a private mapping written over in place would not do: cutting the
+    // file drops them too.)
+    static bool copyAside(Held& held) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        std::size_t piece = held.size - held.copied;
+        while (held.copied < held.size) {
+            const std::size_t length = std::min(piece, held.size - held.copied);
+            if (copyPiece(static_cast<char*>(held.address) + held.copied, length)) {
+                held.copied += length;
+            } else if (piece > page) {
+                piece = std::max(page, piece / 2 / page * page);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static bool copyPiece(char* address, std::size_t length) {
         void* copy =
-            ::mmap(nullptr, held.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (copy == MAP_FAILED) {
-            return;
+            return false;
         }
-        std::memcpy(copy, held.address, held.size);
-        ::mprotect(copy, held.size, PROT_READ);
-        if (::mremap(copy, held.size, held.size, MREMAP_MAYMOVE | MREMAP_FIXED, held.address) ==
-            MAP_FAILED) {
-            ::munmap(copy, held.size);
+        std::memcpy(copy, address, length);
+        ::mprotect(copy, length, PROT_READ);
+        if (::mremap(copy, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, address) == MAP_FAILED) {
+            ::munmap(copy, length);
+            return false;
         }
+        return true;
     }
 
     // Let go explicitly: a mapping still made from the descriptor would keep the lease alive.
@@ -560,7 +617,9 @@ struct FileSave::State {
     struct stat targetInfo {};
     Descriptor temporary;  // open while the bytes go into a temporary file
     std::string temporaryName;
-    bool created = false;  // the save made the target itself, in place
+    bool staging = false;      // the temporary file only holds the bytes until they are copied in
+    bool throughLink = false;  // the path is a symbolic link; `name` is the file it leads to
+    bool created = false;      // the save made the target itself, in place
     bool createdThroughLink = false;
     bool committed = false;
 };
@@ -573,6 +632,7 @@ void dropTemporary(State& s) {
     ::unlinkat(s.at, s.temporaryName.c_str(), 0);
     s.temporary.reset();
     s.temporaryName.clear();
+    s.staging = false;
 }
 
 // A file made by an abandoned save goes again; through a link only once the link is known to
@@ -627,6 +687,22 @@ void openInPlace(State& s) {
     }
 }
 
+// Starts a temporary file beside a regular file written in place, to hold the whole new content
+// before any of it reaches the file: a save that fails or is killed while its bytes are made then
+// leaves the file as it was. Without one (a folder that takes no new file) the bytes go in as made.
+void startStaging(State& s) {
+    if (s.folder.get() < 0 || !S_ISREG(s.targetInfo.st_mode)) {
+        return;
+    }
+    const int fd = createTemporary(s.at, FileSave::temporaryPrefix(s.name), 0600, s.temporaryName);
+    if (fd < 0) {
+        s.temporaryName.clear();
+        return;
+    }
+    s.temporary.reset(fd);
+    s.staging = true;
+}
+
 // Starts a temporary file beside the target; false where none can be made or it cannot take over
 // the target's identity.
 bool startTemporary(State& s) {
@@ -645,42 +721,96 @@ bool startTemporary(State& s) {
     return true;
 }
 
+// The folder part of a path, and the name in it.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Opens the folder that holds the target by its path; false where it cannot be listed.
+bool openFolder(State& s, const std::string& folder) {
+    s.folder.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (s.folder.get() < 0) {
+        s.at = AT_FDCWD;
+        if (errno != EACCES) {
+            fail(Step::Create, errno);
+        }
+        return false;
+    }
+    s.at = s.folder.get();
+    removeLeftovers(s.at);
+    return true;
+}
+
+// An existing file, opened: replaced where it is a regular file with one link in a folder that
+// takes a file beside it, else written in place, staged where it can be.
+void prepareExisting(State& s, int fd) {
+    s.target.reset(fd);
+    if (::fstat(fd, &s.targetInfo) != 0) {
+        fail(Step::Create, errno);
+    }
+    if (!S_ISREG(s.targetInfo.st_mode)) {
+        return;
+    }
+    if (s.targetInfo.st_nlink != 1 || s.folder.get() < 0 || !startTemporary(s)) {
+        startStaging(s);
+    }
+}
+
+// A symbolic link: opened as the kernel follows it, with its protections, then the file it leads
+// to is saved in that file's own folder, as if it had been named, and the link stays as it was.
+// A link that leads nowhere yet gets its file made through it.
+void prepareThroughLink(State& s) {
+    const int fd = ::openat(s.at, s.name.c_str(), kWriteOpen);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            openInPlace(s);
+            return;
+        }
+        fail(Step::Create, errno);
+    }
+    s.throughLink = true;
+    struct stat held {};
+    struct stat named {};
+    char real[PATH_MAX];
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) ||
+        ::realpath(s.path.c_str(), real) == nullptr || ::lstat(real, &named) != 0 ||
+        !sameFile(held, named)) {
+        prepareExisting(s, fd);  // no name of its own can be had: written in place
+        return;
+    }
+    const auto [folder, name] = splitPath(real);
+    s.name = name;
+    if (!openFolder(s, folder)) {
+        s.name = real;
+    }
+    prepareExisting(s, fd);
+}
+
 void prepare(State& s) {
-    const std::size_t slash = s.path.find_last_of('/');
-    s.name = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
+    const auto [folder, name] = splitPath(s.path);
+    s.name = name;
     if (s.name.empty() || s.name == "." || s.name == "..") {
         s.name = s.path;
         openInPlace(s);
         return;
     }
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : s.path.substr(0, slash);
-    s.folder.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (s.folder.get() < 0) {
-        if (errno != EACCES) {
-            fail(Step::Create, errno);
-        }
+    if (!openFolder(s, folder)) {
         // A folder that cannot be listed may still hold a file the saver may write.
         s.name = s.path;
         openInPlace(s);
         return;
     }
-    s.at = s.folder.get();
-    removeLeftovers(s.at, FileSave::temporaryPrefix(s.name));
-    int fd = ::openat(s.at, s.name.c_str(), kWriteOpen | O_NOFOLLOW);
+    const int fd = ::openat(s.at, s.name.c_str(), kWriteOpen | O_NOFOLLOW);
     if (fd >= 0) {
-        s.target.reset(fd);
-        if (::fstat(fd, &s.targetInfo) != 0) {
-            fail(Step::Create, errno);
-        }
-        if (S_ISREG(s.targetInfo.st_mode) && s.targetInfo.st_nlink == 1) {
-            startTemporary(s);
-        }
+        prepareExisting(s, fd);
         return;
     }
     if (errno == ELOOP) {
-        openInPlace(s);  // a symbolic link: the kernel follows it, with its protections
+        prepareThroughLink(s);
         return;
     }
     if (errno != ENOENT) {
@@ -699,8 +829,11 @@ bool unchanged(const State& s) {
         return !present && errno == ENOENT;
     }
     struct stat held {};
+    struct stat followed {};
     return present && sameFile(now, s.targetInfo) && ::fstat(s.target.get(), &held) == 0 &&
-           held.st_nlink == 1;
+           held.st_nlink == 1 &&
+           (!s.throughLink ||
+            (::stat(s.path.c_str(), &followed) == 0 && sameFile(followed, s.targetInfo)));
 }
 
 // The bytes go into the temporary file as they are made. Returns false, having dropped it, when
@@ -757,6 +890,110 @@ void writeRegularInPlace(State& s, const struct stat& info, const ByteSource& so
     }
 }
 
+// Copies `size` bytes from the start of one file over the start of another through `chunk`,
+// cuts the other to that length and flushes it, then removes the first's name; 0, or the reason
+// it stopped. Only system calls: it also runs in a child process.
+int copyOver(int from, int to, std::size_t size, std::span<char> chunk, int folder,
+             const char* name) {
+    off_t in = 0;
+    off_t out = 0;
+    bool kernelCopies = true;
+    while (static_cast<std::size_t>(out) < size) {
+        const std::size_t left = size - static_cast<std::size_t>(out);
+        ssize_t put = -1;
+        if (kernelCopies) {
+            put = ::copy_file_range(from, &in, to, &out, left, 0);
+            if (put == 0 || (put < 0 && errno != EINTR)) {
+                kernelCopies = false;  // not between these files: copied by hand
+                continue;
+            }
+        } else {
+            const ssize_t got = ::pread(from, chunk.data(), std::min(chunk.size(), left), in);
+            put = got > 0 ? ::pwrite(to, chunk.data(), static_cast<std::size_t>(got), out) : got;
+            if (put > 0) {
+                in += put;
+                out += put;
+            }
+        }
+        if (put == 0 || (put < 0 && errno != EINTR)) {
+            const int error = put == 0 ? EIO : errno;
+            [[maybe_unused]] const int cut = ::ftruncate(to, out);  // no old text after the new
+            return error;
+        }
+    }
+    if (::ftruncate(to, static_cast<off_t>(size)) != 0 || ::fsync(to) != 0) {
+        return errno;
+    }
+    ::unlinkat(folder, name, 0);
+    return 0;
+}
+
+// The copy over a file written in place runs in a child process of its own, its signals held,
+// so that a kill of the saver alone (kill -9, the out-of-memory killer) cannot stop it half-way;
+// the saver waits for it. The child inherits the staging file's lock, which a later save takes as
+// the sign of a save still running. Where no child can be made, the copy runs here.
+int copyOverInChild(int from, int to, std::size_t size, int folder, const char* name) {
+    std::vector<char> chunk(std::size_t{1} << 20);  // made before: the child makes no allocation
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, nullptr);
+        ::_exit(copyOver(from, to, size, chunk, folder, name));
+    }
+    if (child < 0) {
+        return copyOver(from, to, size, chunk, folder, name);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (ended < 0) {
+        // Reaped by another hand: the copy is known to be done only by its result.
+        struct stat info {};
+        return ::fstat(to, &info) == 0 && static_cast<std::size_t>(info.st_size) == size &&
+                       ::faccessat(folder, name, F_OK, AT_SYMLINK_NOFOLLOW) != 0
+                   ? 0
+                   : EIO;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
+}
+
+// The whole content goes into the staging file first and is copied over the target's only once
+// it is complete and known to fit. Returns false, having dropped the staging file, where the disk
+// cannot hold both at once: the caller then writes in place as the bytes come.
+bool commitStaged(State& s, const struct stat& info, const ByteSource& source) {
+    if (source.size && !fitsInPlace(s.target.get(), info, *source.size)) {
+        fail(Step::Create, ENOSPC);  // refused before the bytes are made
+    }
+    const int staged = s.temporary.get();
+    std::size_t size = 0;
+    int error = 0;
+    try {
+        size = writeFrom(staged, source, &error);
+    } catch (...) {
+        dropTemporary(s);
+        if (error == ENOSPC || error == EDQUOT) {
+            return false;
+        }
+        throw;
+    }
+    if (!fitsInPlace(s.target.get(), info, size)) {
+        dropTemporary(s);
+        return false;
+    }
+    s.committed = true;
+    error = copyOverInChild(staged, s.target.get(), size, s.at, s.temporaryName.c_str());
+    if (error != 0) {
+        dropTemporary(s);
+        fail(Step::Write, error);
+    }
+    s.temporary.reset();  // its name went with the copy
+    s.temporaryName.clear();
+    s.staging = false;
+    return true;
+}
+
 void commitInPlace(State& s, const ByteSource& source) {
     const int fd = s.target.get();
     struct stat info {};
@@ -764,6 +1001,9 @@ void commitInPlace(State& s, const ByteSource& source) {
         fail(Step::Create, errno);
     }
     if (S_ISREG(info.st_mode)) {
+        if (s.staging && commitStaged(s, info, source)) {
+            return;
+        }
         if (source.size) {
             writeRegularInPlace(s, info, source, *source.size);
             return;
@@ -815,6 +1055,23 @@ void restart(std::unique_ptr<State>& state) {
 
 }  // namespace
 
+// SIGXFSZ would end the program with a save half done; ignored, the write fails with EFBIG. A
+// handler the program set itself is left alone.
+void failWritesPastTheSizeLimit() {
+    static const bool ignored = [] {
+        struct sigaction before {};
+        if (::sigaction(SIGXFSZ, nullptr, &before) != 0 || before.sa_handler != SIG_DFL ||
+            (before.sa_flags & SA_SIGINFO) != 0) {
+            return false;
+        }
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        return ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+    }();
+    (void)ignored;
+}
+
 FileLock::FileLock(const std::string& path) {
     // The name first: a locker that only chased the file could be left behind for good by another
     // that replaces the file again and again. The file's lock then keeps out those who reach the
@@ -854,6 +1111,7 @@ FileLock::~FileLock() {
 }
 
 FileSave::FileSave(const std::string& path) : state_(std::make_unique<State>()) {
+    failWritesPastTheSizeLimit();
     state_->path = path;
     try {
         prepare(*state_);
@@ -868,7 +1126,7 @@ FileSave::~FileSave() {
 }
 
 bool FileSave::replaces() const {
-    return state_->temporary.get() >= 0;
+    return state_->temporary.get() >= 0 && !state_->staging;
 }
 
 void FileSave::commit(const ByteSource& source) {

@@ -162,6 +162,9 @@ bool fitsInPlace(HANDLE file, const std::wstring& folder, std::size_t size) {
 
 }  // namespace
 
+// Windows sets no file-size limit on a process.
+void failWritesPastTheSizeLimit() {}
+
 std::vector<std::string> programArguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);

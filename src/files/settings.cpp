@@ -1,5 +1,7 @@
 #include "files/settings.h"
 
+#include <stdexcept>
+
 #include "files/database_file.h"
 #include "files/file_system.h"
 #include "files/line_file.h"
@@ -28,7 +30,14 @@ std::string Settings::databasePath() const {
     return std::string(lines_.line(kPathLine));
 }
 
+bool fitsOnOneLine(std::string_view path) {
+    return path.find_first_of("\r\n") == std::string_view::npos;
+}
+
 void Settings::setDatabasePath(const std::string& path) {
+    if (!fitsOnOneLine(path)) {
+        throw std::invalid_argument("a database path must be one line");
+    }
     lines_.replace(kPathLine, path);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "text/line_list.h"
@@ -27,6 +28,10 @@ public:
     virtual void markCentred() = 0;
 };
 
+// Whether the path can stand on line 0 of the settings file: a line end in it would split it
+// there and move every edge after it.
+bool fitsOnOneLine(std::string_view path);
+
 // The six edges written at shutdown: the main, database and test windows' left and top.
 using ShutdownEdges = std::array<std::int32_t, 6>;
 
@@ -45,6 +50,8 @@ public:
     // The path of the database in use; empty when none is stored.
     std::string databasePath() const;
     // Makes `path` the database path; settings without lines then hold it alone, with no line end.
+    // A path that does not fit on one line is a caller's fault: it throws std::invalid_argument and
+    // changes nothing.
     void setDatabasePath(const std::string& path);
 
     // Applies the window's left edge, then its top edge: a stored edge is set, an empty line marks
@@ -67,7 +74,8 @@ std::optional<Settings> readSettingsFile(const std::string& path = kSettingsFile
 void writeSettingsFile(const Settings& settings, const std::string& path = kSettingsFileName);
 
 // At a hand-over of a file: makes `databasePath` the settings' path and writes them at once, with
-// the edges they were read with.
+// the edges they were read with. A path that does not fit on one line throws as setDatabasePath
+// does, and nothing is written.
 void recordDatabasePath(Settings& settings, const std::string& databasePath,
                         const std::string& path = kSettingsFileName);
 

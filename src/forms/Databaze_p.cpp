@@ -43,6 +43,29 @@ QIcon fixedIcon(const QString& name) {
     return fixed;
 }
 
+// A database's name stands alone on line 0 of "Dats", so one that holds a line end is refused
+// before it becomes the database's path, and never written there. The box names the file on one
+// line of its own, each line end shown as a sign.
+void requireOneLineName(const std::string& path) {
+    if (fitsOnOneLine(path)) {
+        return;
+    }
+    const std::string full = fullPath(path);
+    std::string shown;
+    for (std::size_t k = 0; k < full.size(); ++k) {
+        if (full[k] != '\r' && full[k] != '\n') {
+            shown += full[k];
+            continue;
+        }
+        shown += "\u23CE";
+        k += full.compare(k, 2, "\r\n") == 0 ? 1 : 0;  // a pair is one line end
+    }
+    throw Error(TDatabaze::tr("Soubor\r%1\rmá v názvu konec řádku. Program jej nemůže použít "
+                              "jako databázi.")
+                    .arg(QString::fromStdString(shown))
+                    .toStdString());
+}
+
 }  // namespace
 
 TDatabaze::TDatabaze()
@@ -204,6 +227,7 @@ void TDatabaze::Otevtvytvoenou1Click() {
 }
 
 void TDatabaze::openFile(const std::string& path) {
+    requireOneLineName(path);
     Cesta = path;
     loadLines(PrvocislaMemo, Cesta);
     Zmeneno = 0;
@@ -231,6 +255,7 @@ void TDatabaze::Uloitjako1Click() {
         return;
     }
     const std::string path = savingName(systemPath(*chosen));
+    requireOneLineName(path);
     saveLines(PrvocislaMemo, path);
     Cesta = path;
     Zmeneno = 0;

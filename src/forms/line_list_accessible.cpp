@@ -74,7 +74,7 @@ public:
         const int to = clamp(end) - from > most ? from + most : clamp(end);
         const std::size_t first = bytes(from);
         const std::size_t last = to > from ? bytes(to) : first;
-        return LineListEdit::displayText(edit()->list().slice(first, last - first));
+        return spokenText(LineListEdit::displayText(edit()->list().slice(first, last - first)));
     }
     int characterCount() const override { return asOffset(model().characterCount()); }
 

@@ -27,6 +27,11 @@ int asOffset(std::size_t offset) {
 
 }  // namespace
 
+QString spokenText(QString text) {
+    text.replace(QChar(QChar::Null), QChar(0x2400));
+    return text;
+}
+
 void unitAround(const TextUnitFinder& units, UnitPlace place, int offset,
                 QAccessible::TextBoundaryType type, int* start, int* end) {
     const auto at = static_cast<std::size_t>(std::max(offset, 0));

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "platform/accessible_text.h"
 #include "platform/centring.h"
 #include "platform/platform.h"
 #include "platform/push_button.h"
@@ -105,7 +106,8 @@ MessageDialog::MessageDialog(const QString& caption, Icon icon, const QString& t
     message->setTextFormat(Qt::PlainText);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body->addWidget(message, 1);
-    setAccessibleDescription(message->text());
+    message->setAccessibleName(spokenText(message->text()));
+    setAccessibleDescription(message->accessibleName());
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);

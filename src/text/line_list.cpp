@@ -986,6 +986,10 @@ bool LineList::setText(const std::shared_ptr<const void>& keeper, std::string_vi
     runTogether(runs.size(), [&runs](std::size_t k) { findStarts(runs[k]); });
     const auto normal = [](const OutsideRun& run) { return run.found.normal(); };
     if (!std::all_of(runs.begin(), runs.end(), normal)) {
+        runs.clear();
+        if (normalizedSize(bytes) + room > kCapacity) {
+            throw Error(kCapacityMessage);  // refused before the copy
+        }
         return setText(std::string(bytes), room);  // lone line ends become pairs in a copy
     }
     if (holds(bytes)) {  // only now: a list may hold lone line ends that these bytes repeat
@@ -1007,7 +1011,9 @@ bool LineList::setText(const std::shared_ptr<const void>& keeper, std::string_vi
 
 void LineStartsFinder::take(std::string_view run, std::size_t at, std::size_t expectedSize) {
     const std::size_t size = run.size();
-    if (size == 0) {
+    // Once a lone line end is met, the starts are found again after the ends become pairs: those
+    // found so far go, so a text of line feeds costs no index four times its size.
+    if (size == 0 || lone_) {
         return;
     }
     if (at == 0) {
@@ -1017,6 +1023,10 @@ void LineStartsFinder::take(std::string_view run, std::size_t at, std::size_t ex
     findPairedStarts(run, at, found);
     endsWithCr_ = found.crBefore;
     lone_ = found.lone;
+    if (lone_) {
+        starts_ = {};
+        return;
+    }
     // After the first run, room for as many lines as its density promises, so the rest is not
     // copied again as the starts grow; the pages are touched only as far as they are used.
     if (at == 0 && size < expectedSize) {

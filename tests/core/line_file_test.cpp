@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -146,6 +148,107 @@ TEST_P(LoadedFile, OutlivesChangesToTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoadedFile, testing::Values(std::size_t{9}, std::size_t{3} << 20));
+
+#if defined(ORVANTA_MAPPED_READER)
+// A program whose memory is short (an address-space limit) cannot copy a mapped file aside when
+// another program writes to it: the writer waits until the pages are the program's own, and the
+// list never reads past the end of the cut file.
+TEST(LoadLines, AMappedFileCutWhileMemoryIsShortKeepsItsLines) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory does not keep to an address-space limit";
+#endif
+    constexpr int kLines = 600000;  // over 4 MB
+    std::string text;
+    for (int n = 1; n <= kLines; ++n) {
+        text += std::to_string(n) + "\r\n";
+    }
+    TempFolder folder;
+    const std::string file = std::filesystem::canonical(folder.put("big.prv", text)).string();
+    int toReader[2];
+    int fromReader[2];
+    ASSERT_EQ(::pipe(toReader), 0);
+    ASSERT_EQ(::pipe(fromReader), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::dup2(toReader[0], 0);
+        ::dup2(fromReader[1], 1);
+        ::execl(ORVANTA_MAPPED_READER, ORVANTA_MAPPED_READER, file.c_str(),
+                std::to_string(kLines).c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(toReader[0]);
+    ::close(fromReader[1]);
+    char said[16] = {};
+    const ssize_t got = ::read(fromReader[0], said, sizeof said - 1);
+    if (std::string_view(said, std::max<ssize_t>(got, 0)) == "mapped\n") {
+        // As `cp small.prv big.prv` does it: emptied, then written.
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "2\r\n3\r\n";
+    }
+    EXPECT_EQ(::write(toReader[1], "go\n", 3), 3);
+    ::close(toReader[1]);
+    ::close(fromReader[0]);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    if (std::string_view(said) == "read\n") {
+        GTEST_SKIP() << "no lease here: the file was read";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+}
+#endif
+
+#if defined(__linux__)
+// A text of line feeds doubles as its line ends become pairs: one above half the capacity is
+// refused by their count, within little more memory than the file's size, mapped or read (a file
+// open for writing is read).
+TEST(LoadLines, LineFeedsBeyondTheCapacityAreRefusedWithinTheFilesSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory does not keep to an address-space limit";
+#endif
+    constexpr std::size_t kSize = LineList::kCapacity / 2 + (std::size_t{1} << 20);
+    TempFolder folder;
+    const std::string file = folder / "feeds.prv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string chunk(std::size_t{1} << 20, '\n');
+        for (std::size_t put = 0; put < kSize; put += chunk.size()) {
+            out << chunk;
+        }
+    }
+    for (const bool read : {false, true}) {
+        const pid_t loader = ::fork();
+        if (loader == 0) {
+            const int writer = read ? ::open(file.c_str(), O_WRONLY) : -1;
+            std::ifstream status("/proc/self/status");
+            unsigned long long used = 0;
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("VmSize:", 0) == 0) {
+                    used = std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+                }
+            }
+            const rlimit limit{used + kSize * 3 / 2, used + kSize * 3 / 2};
+            if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+                ::_exit(2);
+            }
+            LineList list("2\r\n");
+            try {
+                loadLines(list, file);
+            } catch (const Error& error) {
+                const bool kept = list.text() == "2\r\n";
+                ::_exit(error.message() == LineList::kCapacityMessage && kept ? 0 : 3);
+            } catch (const std::bad_alloc&) {
+                ::_exit(4);
+            }
+            ::close(writer);
+            ::_exit(5);
+        }
+        int status = 0;
+        ::waitpid(loader, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << read;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << read << " (3: another failure, 4: out of memory)";
+    }
+}
+#endif
 
 // A file another program has open for writing cannot be held unchanged as mapped: it is read.
 TEST(LoadLines, AFileOpenForWritingIsReadAndKeepsItsText) {

@@ -24,13 +24,14 @@ struct PrvRun {
     std::string errorOutput;
 };
 
-// Runs orvanta-prv with its standard output into `output` (a file name, or a device).
+// Runs orvanta-prv with its standard output into `output` (a file name, or a device), after the
+// shell commands `before`.
 PrvRun runPrv(const std::string& arguments, const TempFolder& folder,
-              const std::string& output = "") {
+              const std::string& output = "", const std::string& before = "") {
     const std::string outputs = output.empty() ? folder / "stdout.txt" : output;
     const std::string errors = folder / "stderr.txt";
     const std::string program = std::filesystem::path(ORVANTA_PRV).make_preferred().string();
-    std::string command = program + " " + arguments + " >" + outputs + " 2>" + errors;
+    std::string command = before + program + " " + arguments + " >" + outputs + " 2>" + errors;
     int status = std::system(command.c_str());
 #ifdef _WIN32
     const int exitCode = status;  // the shell hands back the program's own exit code
@@ -156,6 +157,21 @@ TEST(PrvCli, AStandardOutputThatCannotTakeTheDatabaseIsAFailure) {
     PrvRun run = runPrv("100000 -", folder, "/dev/full");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errorOutput.find("Stream write error."), std::string::npos);
+}
+
+// Under a file-size limit the write that would pass it fails like any short write: the program
+// says so and ends, the old file stays whole and nothing is left beside it.
+TEST(PrvCli, AFileSizeLimitIsAWriteErrorThatKeepsTheOldFile) {
+    TempFolder folder;
+    folder.put("kept.prv", "2\r\n");
+    for (const std::string& output : {folder / "kept.prv", std::string("-")}) {
+        const PrvRun run = runPrv("1000000 " + output, folder, "", "ulimit -f 100; ");
+        EXPECT_EQ(run.exitCode, 1) << output;
+        EXPECT_NE(run.errorOutput.find("Stream write error."), std::string::npos)
+            << output << ": " << run.errorOutput;
+    }
+    EXPECT_EQ(folder.read("kept.prv"), "2\r\n");
+    EXPECT_EQ(folder.fileCount(), 1);
 }
 #endif
 

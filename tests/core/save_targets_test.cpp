@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -178,6 +179,23 @@ TEST(SaveTargets, ANewFileGetsTheUsualModeAndNothingBeside) {
     EXPECT_EQ(folder.fileCount(), 1);
 }
 
+// The file a link leads to is written in place, whole or not at all where the system stops the
+// write: a save that fails while its bytes are made leaves it as it was.
+TEST(SaveTargets, AHardLinkKeepsItsOldContentWhenTheBytesCannotAllBeMade) {
+    TempFolder folder(kEnterable);
+    const std::string target = folder.put("a.prv", kOld);
+    fs::create_hard_link(target, folder / "b.prv");
+    LineFileSave save(target);
+    EXPECT_THROW(save.save(files::ByteSource{[](const files::ByteSink& put) {
+                                                 put(kNew);
+                                                 throw std::runtime_error("stopped");
+                                             },
+                                             std::strlen(kNew) * 2}),
+                 std::runtime_error);
+    EXPECT_EQ(folder.read("b.prv"), kOld);
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"a.prv", "b.prv"}));
+}
+
 TEST(SaveTargets, AHardLinkIsWrittenInPlaceSoTheOtherNameSeesIt) {
     TempFolder folder(kEnterable);
     const std::string target = folder.put("a.prv", kOld);
@@ -234,19 +252,27 @@ TEST(SaveTargets, ADeviceIsWrittenAndStaysADevice) {
     EXPECT_EQ(folder.fileCount(), null == "/dev/null" ? 0 : 2);
 }
 
-TEST(SaveTargets, ASymbolicLinkStaysALinkAndItsFileIsWritten) {
+// The file a link leads to is replaced in its own folder, as if it had been named; the link, and
+// a chain of links, stay as they were.
+TEST(SaveTargets, ASymbolicLinkStaysALinkAndTheFileItLeadsToIsReplacedInItsFolder) {
     TempFolder folder(kEnterable);
-    const std::string real = folder.put("real.prv", kOld);
-    fs::create_symlink("real.prv", folder / "link.prv");
+    fs::create_directory(folder / "data");
+    const std::string real = folder.put("data/real.prv", kOld);
+    ::chmod(real.c_str(), 0640);
+    fs::create_symlink("data/real.prv", folder / "link.prv");
+    fs::create_symlink("link.prv", folder / "chain.prv");
     const ino_t before = statOf(real).st_ino;
 
-    saveLines(LineList(kNew), folder / "link.prv");
+    saveLines(LineList(kNew), folder / "chain.prv");
 
     EXPECT_TRUE(fs::is_symlink(folder / "link.prv"));
-    EXPECT_EQ(fs::read_symlink(folder / "link.prv"), "real.prv");
-    EXPECT_EQ(folder.read("real.prv"), kNew);
-    EXPECT_EQ(statOf(real).st_ino, before);
-    EXPECT_EQ(folder.fileCount(), 2);
+    EXPECT_TRUE(fs::is_symlink(folder / "chain.prv"));
+    EXPECT_EQ(fs::read_symlink(folder / "link.prv"), "data/real.prv");
+    EXPECT_EQ(folder.read("data/real.prv"), kNew);
+    EXPECT_NE(statOf(real).st_ino, before);
+    EXPECT_EQ(statOf(real).st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"chain.prv", "data", "link.prv"}));
+    EXPECT_EQ(namesIn(folder / "data"), std::set<std::string>{"real.prv"});
 }
 
 // A save fed while its text is made checks the name again before it renames: a name that became
@@ -357,13 +383,20 @@ TEST(SaveTargets, ANameOfTheLongestLengthIsSavedAndReplaced) {
               "Cannot create file \"" + folder / (longest + "x.prv") + "\". File name too long");
 }
 
-TEST(SaveTargets, LeftoversOfAnInterruptedSaveOfTheSameFileGoWithTheNextSave) {
+// What killed saves of any file in the folder left goes with the next save there; a save still
+// running, another user's and a name of another kind stay.
+TEST(SaveTargets, LeftoversOfInterruptedSavesInTheFolderGoWithTheNextSave) {
     TempFolder folder(kEnterable);
     folder.put("a.prv", kOld);
     const std::string prefix = files::FileSave::temporaryPrefix("a.prv");
+    const std::string other = files::FileSave::temporaryPrefix("b.prv");
     folder.put(prefix + "dead01", "torn");
     folder.put(prefix + "live01", "in use");
-    folder.put(files::FileSave::temporaryPrefix("b.prv") + "dead02", "another file's");
+    folder.put(other + "dead02", "another file's");
+    folder.put(".orvanta-notmine", "no save's");
+    const bool otherUser =
+        isRoot() &&
+        ::chown(folder.put(other + "user03", "another user's").c_str(), 1234, 1234) == 0;
     // A save still running holds its temporary file locked.
     const int live = ::open((folder / (prefix + "live01")).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
@@ -371,9 +404,11 @@ TEST(SaveTargets, LeftoversOfAnInterruptedSaveOfTheSameFileGoWithTheNextSave) {
     saveLines(LineList(kNew), folder / "a.prv");
     ::close(live);
 
-    EXPECT_EQ(namesIn(folder.path()),
-              (std::set<std::string>{"a.prv", prefix + "live01",
-                                     files::FileSave::temporaryPrefix("b.prv") + "dead02"}));
+    std::set<std::string> kept{"a.prv", prefix + "live01", ".orvanta-notmine"};
+    if (otherUser) {
+        kept.insert(other + "user03");
+    }
+    EXPECT_EQ(namesIn(folder.path()), kept);
     EXPECT_LE(prefix.size() + 6, 24u);  // short enough beside any name
 }
 
@@ -416,39 +451,125 @@ TEST(SaveTargets, AFullFileSystemKeepsTheOldFileOrTakesTheNewInPlace) {
     EXPECT_EQ(report, "");
 }
 
-// Saves the two texts in turn for ever.
-[[noreturn]] void saveForEver(const std::string& target, const LineList& a, const LineList& b) {
-    for (;;) {
-        saveLines(a, target);
-        saveLines(b, target);
+// A write past the process's file-size limit fails as a full disk does: the program goes on, the
+// old file stays whole, and nothing is left beside it.
+TEST(SaveTargets, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+    TempFolder folder(kEnterable);
+    const std::string report = inChild([&] {
+        Report r;
+        const std::string larger(256 * 1024, 'l');
+        const struct rlimit limit { 64 * 1024, 64 * 1024 };
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return std::string("no limit");
+        }
+        const std::string plain = folder.put("plain.prv", kOld);
+        const std::string linked = folder.put("linked.prv", kOld);
+        fs::create_hard_link(linked, folder / "other.prv");
+        for (const std::string& target : {plain, linked, folder / "new.prv"}) {
+            r.check(saveFailure(target, larger) == "Stream write error", target + " fails");
+        }
+        r.check(folder.read("plain.prv") == kOld && folder.read("other.prv") == kOld, "kept");
+        r.check(
+            namesIn(folder.path()) == std::set<std::string>{"linked.prv", "other.prv", "plain.prv"},
+            "nothing beside");
+        return r.text;
+    });
+    EXPECT_EQ(report, "");
+}
+
+// Each kind of target a save may meet, made in `folder` with the text `old`; returns the name to
+// save to and the name that shows the file's content.
+struct KillTarget {
+    const char* kind;
+    std::function<std::pair<std::string, std::string>(const TempFolder&, const std::string&)> make;
+};
+
+const KillTarget kKillTargets[] = {
+    {"a plain file",
+     [](const TempFolder& folder, const std::string& old) {
+         const std::string file = folder.put("a.prv", old);
+         return std::pair(file, file);
+     }},
+    {"a symbolic link",
+     [](const TempFolder& folder, const std::string& old) {
+         fs::create_directory(folder / "real");
+         const std::string file = folder.put("real/a.prv", old);
+         fs::create_symlink("real/a.prv", folder / "a.prv");
+         return std::pair(folder / "a.prv", file);
+     }},
+    {"a hard link",
+     [](const TempFolder& folder, const std::string& old) {
+         const std::string file = folder.put("a.prv", old);
+         fs::create_hard_link(file, folder / "b.prv");
+         return std::pair(file, folder / "b.prv");
+     }},
+};
+
+// Waits while a save's temporary file in the folder is still locked: the copy of a killed saver
+// may still be on its way.
+void waitForSavesUnder(const fs::path& folder) {
+    for (int round = 0; round < 5000; ++round) {
+        bool running = false;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK);
+            running = running || (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0);
+            ::close(fd);
+        }
+        if (!running) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-TEST(SaveTargets, AKillAtAnyPointLeavesTheOldOrTheNewFileAndTheNextSaveClearsUp) {
-    TempFolder folder(kEnterable);
-    LineList a;
-    LineList b;
+// The text in 64 runs, its size known beforehand as a list's is, made as slowly as a build
+// makes a database, so that a kill often comes while it is made.
+files::ByteSource slowly(const std::string& text) {
+    return {[&text](const files::ByteSink& put) {
+                const std::size_t step = text.size() / 64 + 1;
+                for (std::size_t at = 0; at < text.size(); at += step) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    put(std::string_view(text).substr(at, step));
+                }
+            },
+            text.size()};
+}
+
+// Every kind of target is killed 40 times at random moments of saves of two texts in turn; each
+// time it holds the one text or the other, and the next save leaves nothing beside.
+TEST(SaveTargets, AKillLeavesTheOldOrTheNewTextAndTheNextSaveClearsUp) {
+    std::string a;
+    std::string b;
     for (int i = 0; i < 40000; ++i) {
-        a.append(std::to_string(i));
-        b.append(std::to_string(2 * i + 1));
+        a += std::to_string(i) + "\r\n";
+        b += std::to_string(2 * i + 1) + "\r\n";
     }
-    const std::string target = folder.put("a.prv", std::string(a.text()));
     std::mt19937 random(8);
-    int torn = 0;
-    for (int kill = 0; kill < 40; ++kill) {
-        const pid_t saver = ::fork();
-        if (saver == 0) {
-            saveForEver(target, a, b);
+    for (const KillTarget& kind : kKillTargets) {
+        TempFolder folder(kEnterable);
+        const auto [target, shown] = kind.make(folder, a);
+        const std::set<std::string> names = namesIn(folder.path());
+        int torn = 0;
+        for (int kill = 0; kill < 40; ++kill) {
+            const pid_t saver = ::fork();
+            if (saver == 0) {
+                for (;;) {
+                    LineFileSave(target).save(slowly(b));
+                    LineFileSave(target).save(slowly(a));
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+            ::kill(saver, SIGKILL);
+            ::waitpid(saver, nullptr, 0);
+            waitForSavesUnder(folder.path());
+            const std::string now = readFile(shown);
+            torn += now != a && now != b;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
-        ::kill(saver, SIGKILL);
-        ::waitpid(saver, nullptr, 0);
-        const std::string now = folder.read("a.prv");
-        torn += now != a.text() && now != b.text();
+        EXPECT_EQ(torn, 0) << kind.kind;
+        saveLines(LineList(a), target);
+        EXPECT_EQ(namesIn(folder.path()), names) << kind.kind;
+        EXPECT_EQ(readFile(shown), a) << kind.kind;
     }
-    EXPECT_EQ(torn, 0);
-    saveLines(a, target);
-    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"a.prv"});
 }
 
 TEST(LoadTargets, WhatIsNoRegularFileIsRefusedAtOnce) {

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 
@@ -82,6 +85,22 @@ TEST(Settings, RecordingThePathWritesLineZeroWithThePositionsReadAtStart) {
     EXPECT_EQ(folder.read("Dats"), "a.prv");
 }
 
+// Line 0 cannot keep a path with a line end: it would push the positions down a line.
+TEST(Settings, APathWithALineEndIsNeverWritten) {
+    TempFolder folder;
+    InFolder inside(folder.path());
+    const std::string kept = "old.prv\r\n1\r\n2\r\n";
+    folder.put("Dats", kept);
+    for (const char* path : {"/a\nb.prv", "/a\rb.prv", "/a\r\n", "\n"}) {
+        EXPECT_FALSE(fitsOnOneLine(path));
+        Settings settings{LineList(kept)};
+        EXPECT_THROW(recordDatabasePath(settings, path), std::invalid_argument);
+        EXPECT_EQ(settings.lines().text(), kept);
+        EXPECT_EQ(folder.read("Dats"), kept);
+    }
+    EXPECT_TRUE(fitsOnOneLine("/data/a b\t.prv"));
+}
+
 struct ShutdownCase {
     const char* before;
     const char* after;
@@ -142,6 +161,29 @@ TEST(Settings, AResetLeavesOnlyTheDefaultDatabase) {
     writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, true);
     EXPECT_EQ(folder.read("Dats"), "0_100000.prv\r\n");
 }
+
+#ifndef _WIN32
+// A settings file that is a link, as a program started by hand may find it: the link stays, and
+// the file it leads to is replaced whole in its own folder, never written over in place.
+TEST(Settings, ALinkedSettingsFileStaysALinkAndItsFileIsReplaced) {
+    TempFolder folder;
+    InFolder inside(folder.path());
+    std::filesystem::create_directory(folder / "kept");
+    folder.put("kept/Dats", "a.prv\r\n");
+    std::filesystem::create_symlink("kept/Dats", folder / "Dats");
+    const auto before = std::filesystem::hard_link_count(folder / "kept/Dats");
+    std::ifstream held(folder / "kept/Dats", std::ios::binary);  // the file as it was
+    Settings settings;
+    writeAtShutdown(settings, ShutdownEdges{1, 2, 3, 4, 5, 6}, false);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "Dats"));
+    EXPECT_EQ(folder.read("kept/Dats"), "a.prv\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(held), {}), "a.prv\r\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(folder / "kept/Dats"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "kept"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+#endif
 
 TEST(Settings, NothingIsWrittenWithoutASettingsFile) {
     TempFolder folder;

@@ -392,6 +392,40 @@ private slots:
         QVERIFY(std::filesystem::is_directory(session->path("dir.prv")));
     }
 
+    // Line 0 of "Dats" could not keep such a name: it is refused before it becomes the path, and
+    // a save under it writes nothing.
+    void aNameWithALineEndIsNeverTaken_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("named");  // as the box names it, each line end as a sign
+        QTest::newRow("opened, LF") << false << "a\nb.prv"
+                                    << "a\u23CEb.prv";
+        QTest::newRow("opened, CR LF and CR") << false << "a\r\n\rb.prv"
+                                              << "a\u23CE\u23CEb.prv";
+        QTest::newRow("saved") << true << "a\nb"
+                               << "a\u23CEb.prv";
+    }
+
+    void aNameWithALineEndIsNeverTaken() {
+        QFETCH(bool, saving);
+        QFETCH(QString, chosen);
+        QFETCH(QString, named);
+        session->folder.put(chosen.toStdString(), "2\r\n3\r\n");
+        const int files = session->folder.fileCount();
+        platform().chooseFile(chosen);
+        showModalDoing(
+            [saving] { (saving ? Databaze->Uloitjako1 : Databaze->Otevtvytvoenou1)->trigger(); });
+        const QStringList log = platform().takeLog();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[1], "error Soubor\r" + QString::fromStdString(session->path("")) + named +
+                             "\rmá v názvu konec řádku. Program jej nemůže použít jako databázi.");
+        QCOMPARE(Databaze->Cesta, std::string("db.prv"));
+        QCOMPARE(listText(), QString::fromStdString(databaseText(100)));
+        QCOMPARE(session->folder.fileCount(), files);
+        // The hand-over as the window closed wrote the database in use, as it was.
+        QCOMPARE(session->read("Dats").substr(0, 8), std::string("db.prv\r\n"));
+    }
+
     void aCancelledSaveWritesNothing() {
         const int files = session->folder.fileCount();
         platform().chooseFile(QString());

@@ -498,6 +498,24 @@ private slots:
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5\r\n7"));
     }
 
+    // A NUL would end the text on its way to the reader: it is read as the symbol for null, one
+    // character for one, so the offsets after it stay.
+    void aScreenReaderReadsPastANulInALine() {
+        start(std::string("2\r\n1\0"
+                          "3\r\n5\r\n",
+                          10),
+              true);
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(edit.get())->textInterface();
+        QCOMPARE(text->characterCount(), 11);
+        QCOMPARE(text->text(0, 11), QString::fromUtf8("2\r\n1\u24003\r\n5\r\n"));
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(4, QAccessible::LineBoundary, &start, &end),
+                 QString::fromUtf8("1\u24003"));
+        QCOMPARE(QPair(start, end), QPair(3, 6));
+    }
+
     // Lines, words and characters as Qt's own text edit gives them for the same text, where one
     // line end is one character. Before and after are taken from Qt's units at the characters
     // either side: Qt's text edit answers the first unit before itself, and any unit after

@@ -432,17 +432,30 @@ private slots:
                               "error Zadaná databáze neexistuje!!!", "error bad."}));
     }
 
+    // A NUL would end the text on its way to the reader: it is read as the symbol for null.
+    void theBoxTextIsWhatAScreenReaderReads_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("lines") << QStringLiteral("Chyba!!!\rNenalezen soubor Dats!")
+                               << QStringLiteral("Chyba!!!\nNenalezen soubor Dats!");
+        QTest::newRow("a NUL from a database line")
+            << QStringLiteral("'2") + QChar(0) + QStringLiteral("x' is not a valid integer value.")
+            << QString::fromUtf8("'2\u2400x' is not a valid integer value.");
+    }
+
     void theBoxTextIsWhatAScreenReaderReads() {
-        MessageDialog box(QStringLiteral("Error"), MessageDialog::Icon::Stop,
-                          QStringLiteral("Chyba!!!\rNenalezen soubor Dats!"), ButtonOk, 91);
+        QFETCH(QString, text);
+        QFETCH(QString, read);
+        MessageDialog box(QStringLiteral("Error"), MessageDialog::Icon::Stop, text, ButtonOk, 91);
         QStringList names;
         for (QLabel* label : box.findChildren<QLabel*>()) {
             names << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
         }
-        QVERIFY(names.contains(QStringLiteral("Chyba!!!\nNenalezen soubor Dats!")));
+        QVERIFY2(names.contains(read), qPrintable(names.join('|')));
         QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(&box);
         QCOMPARE(whole->role(), QAccessible::AlertMessage);
         QCOMPARE(whole->text(QAccessible::Name), QStringLiteral("Error"));
+        QCOMPARE(whole->text(QAccessible::Description), read);
     }
 
     void centringTakesHalfTheRoomLeftAndNeverGoesNegative() {

@@ -256,6 +256,12 @@ private slots:
         QTest::newRow("a file that cannot be read")
             << QByteArray("db.prv\r\n1\r\n2\r\n") << "missing.prv"
             << QStringList{"error Cannot open file \"%1\". " + asSentence(kNoSuchFile)} << false;
+        // A file manager passes such a name: the settings could not keep it on one line.
+        QTest::newRow("a name with a line end")
+            << QByteArray("db.prv\r\n1\r\n2\r\n") << "a\nb.prv"
+            << QStringList{"error Soubor\r%1\rmá v názvu konec řádku. Program jej nemůže použít "
+                           "jako databázi."}
+            << false;
     }
 
     void aDatabaseNamedAtStartBecomesTheDatabaseInUse() {
@@ -263,13 +269,16 @@ private slots:
         QFETCH(QString, given);
         QFETCH(QStringList, boxes);
         QFETCH(bool, opened);
-        session = std::make_unique<Session>(
-            FolderFiles{
-                {"Dats", settings.toStdString()}, {"db.prv", "2\r\n"}, {"given.prv", "2\r\n3\r\n"}},
-            false);
+        session = std::make_unique<Session>(FolderFiles{{"Dats", settings.toStdString()},
+                                                        {"db.prv", "2\r\n"},
+                                                        {"given.prv", "2\r\n3\r\n"},
+                                                        {"a\nb.prv", "2\r\n3\r\n"}},
+                                            false);
         const std::string path = session->path(given.toStdString());
         if (!opened) {
-            boxes.last() = boxes.last().arg(QString::fromStdString(path));
+            // A line end in the name is shown as a sign.
+            boxes.last() =
+                boxes.last().arg(QString::fromStdString(path).replace('\n', QChar(0x23CE)));
         }
         for (qsizetype box = boxes.filter(QStringLiteral("box ")).size(); box > 0; --box) {
             platform().answerBox(kAnswerOk);
