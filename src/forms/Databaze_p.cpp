@@ -58,7 +58,7 @@ void requireOneLineName(const std::string& path) {
             continue;
         }
         shown += "\u23CE";
-        k += full.compare(k, 2, "\r\n") == 0 ? 1 : 0;  // a pair is one line end
+        k += full.compare(k, 2, "\r\n") == 0 ? 1u : 0u;  // a pair is one line end
     }
     throw Error(TDatabaze::tr("Soubor\r%1\rmá v názvu konec řádku. Program jej nemůže použít "
                               "jako databázi.")

@@ -180,7 +180,7 @@ TEST(LoadLines, AMappedFileCutWhileMemoryIsShortKeepsItsLines) {
     ::close(fromReader[1]);
     char said[16] = {};
     const ssize_t got = ::read(fromReader[0], said, sizeof said - 1);
-    if (std::string_view(said, std::max<ssize_t>(got, 0)) == "mapped\n") {
+    if (std::string_view(said, static_cast<std::size_t>(std::max<ssize_t>(got, 0))) == "mapped\n") {
         // As `cp small.prv big.prv` does it: emptied, then written.
         std::ofstream(file, std::ios::binary | std::ios::trunc) << "2\r\n3\r\n";
     }

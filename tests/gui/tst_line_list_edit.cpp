@@ -513,7 +513,7 @@ private slots:
         int end = 0;
         QCOMPARE(text->textAtOffset(4, QAccessible::LineBoundary, &start, &end),
                  QString::fromUtf8("1\u24003"));
-        QCOMPARE(QPair(start, end), QPair(3, 6));
+        QCOMPARE(std::pair(start, end), std::pair(3, 6));
     }
 
     // Lines, words and characters as Qt's own text edit gives them for the same text, where one
