@@ -457,8 +457,8 @@ TEST(SaveTargets, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
     TempFolder folder(kEnterable);
     const std::string report = inChild([&] {
         Report r;
-        const std::string larger(256 * 1024, 'l');
-        const struct rlimit limit { 64 * 1024, 64 * 1024 };
+        const std::string larger(std::size_t{256} * 1024, 'l');
+        const struct rlimit limit { rlim_t{64} * 1024, rlim_t{64} * 1024 };
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return std::string("no limit");
         }
