@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,29 @@ inline int reportWrongArguments(const char* program, const char* usage,
     std::fprintf(stderr, "%s: %s\nUsage: %s %s\nTry '%s --help' for more information.\n", program,
                  complaint.c_str(), program, usage, program);
     return 2;
+}
+
+// Answers --help, --version and wrong arguments as the conventions above say and gives the exit
+// code; gives nothing when the program is to run. `printHelp` writes the help text.
+inline std::optional<int> answerWithoutRunning(const CommandLine& line, const char* program,
+                                               const char* version, const char* usage,
+                                               void (*printHelp)()) {
+    if (line.action == CommandLine::Action::Run) {
+        return std::nullopt;
+    }
+    connectStandardStreams();
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            printHelp();
+            return 0;
+        case CommandLine::Action::Version:
+            std::printf("%s %s\n", program, version);
+            return 0;
+        case CommandLine::Action::Wrong:
+        case CommandLine::Action::Run:
+            break;
+    }
+    return reportWrongArguments(program, usage, line.complaint);
 }
 
 }  // namespace orvanta

@@ -40,20 +40,9 @@ void printHelp() {
 int main(int argc, char** argv) {
     const orvanta::CommandLine line =
         orvanta::readCommandLine(orvanta::files::programArguments(argc, argv), 2, 3);
-    if (line.action != orvanta::CommandLine::Action::Run) {
-        orvanta::connectStandardStreams();
-    }
-    switch (line.action) {
-        case orvanta::CommandLine::Action::Help:
-            printHelp();
-            return 0;
-        case orvanta::CommandLine::Action::Version:
-            std::printf("orvanta-help %s\n", ORVANTA_VERSION);
-            return 0;
-        case orvanta::CommandLine::Action::Wrong:
-            return orvanta::reportWrongArguments("orvanta-help", kUsage, line.complaint);
-        case orvanta::CommandLine::Action::Run:
-            break;
+    if (const std::optional<int> status = orvanta::answerWithoutRunning(
+            line, "orvanta-help", ORVANTA_VERSION, kUsage, printHelp)) {
+        return *status;
     }
     // Qt's own options (-style, ...) are never read: they are the viewer's operands.
     int noArguments = std::min(argc, 1);

@@ -70,20 +70,9 @@ int main(int argc, char** argv) {
     // are never read.
     const orvanta::CommandLine line =
         orvanta::readCommandLine(orvanta::files::programArguments(argc, argv), 0, 1);
-    if (line.action != orvanta::CommandLine::Action::Run) {
-        orvanta::connectStandardStreams();
-    }
-    switch (line.action) {
-        case orvanta::CommandLine::Action::Help:
-            printHelp();
-            return 0;
-        case orvanta::CommandLine::Action::Version:
-            std::printf("orvanta %s\n", ORVANTA_VERSION);
-            return 0;
-        case orvanta::CommandLine::Action::Wrong:
-            return orvanta::reportWrongArguments("orvanta", kUsage, line.complaint);
-        case orvanta::CommandLine::Action::Run:
-            break;
+    if (const std::optional<int> status =
+            orvanta::answerWithoutRunning(line, "orvanta", ORVANTA_VERSION, kUsage, printHelp)) {
+        return *status;
     }
     const std::optional<std::string> database =
         line.operands.empty() ? std::nullopt : std::optional(orvanta::fullPath(line.operands[0]));

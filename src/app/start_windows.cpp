@@ -198,20 +198,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     ::LocalFree(arguments);
     const orvanta::CommandLine line = orvanta::readCommandLine(words, 0, 1);
-    if (line.action != orvanta::CommandLine::Action::Run) {
-        orvanta::connectStandardStreams();
-    }
-    switch (line.action) {
-        case orvanta::CommandLine::Action::Help:
-            printHelp();
-            return 0;
-        case orvanta::CommandLine::Action::Version:
-            std::printf("orvanta-start %s\n", ORVANTA_VERSION);
-            return 0;
-        case orvanta::CommandLine::Action::Wrong:
-            return orvanta::reportWrongArguments("orvanta-start", "[--] [FILE]", line.complaint);
-        case orvanta::CommandLine::Action::Run:
-            break;
+    if (const std::optional<int> status = orvanta::answerWithoutRunning(
+            line, "orvanta-start", ORVANTA_VERSION, "[--] [FILE]", printHelp)) {
+        return *status;
     }
     // After "--", so that the program takes a name beginning with "-" for the file it is.
     const std::wstring file = line.operands.empty()
