@@ -9,7 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "strong_probable_prime.h"
+
 namespace {
+
+using orvanta::testing_support::strongProbablePrime;
 
 constexpr std::uint64_t kEnd = std::uint64_t{1} << 31;
 constexpr std::uint64_t kNineDigits = 1000000000;
@@ -26,38 +30,6 @@ std::vector<bool> oddComposites() {
         }
     }
     return composite;
-}
-
-std::uint64_t powMod(std::uint64_t base, std::uint64_t exponent, std::uint64_t modulus) {
-    std::uint64_t result = 1;
-    base %= modulus;
-    for (; exponent != 0; exponent >>= 1) {
-        if ((exponent & 1) != 0) {
-            result = result * base % modulus;
-        }
-        base = base * base % modulus;
-    }
-    return result;
-}
-
-// n - 1 = d * 2^s with d odd: base^d is 1, or one of base^(d * 2^r), r < s, is n - 1.
-bool strongProbablePrime(std::uint64_t n, std::uint64_t base) {
-    std::uint64_t d = n - 1;
-    int s = 0;
-    for (; d % 2 == 0; d /= 2) {
-        ++s;
-    }
-    std::uint64_t x = powMod(base, d, n);
-    if (x == 1 || x == n - 1) {
-        return true;
-    }
-    for (int r = 1; r < s; ++r) {
-        x = x * x % n;
-        if (x == n - 1) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace

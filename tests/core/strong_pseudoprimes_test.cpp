@@ -13,12 +13,14 @@
 #include "arith/primes.h"
 #include "arith/remainder_scan.h"
 #include "primes.h"
+#include "strong_probable_prime.h"
 
 namespace orvanta {
 namespace {
 
 using testing_support::kStrongPseudoprimesAbove1e9;
 using testing_support::kStrongPseudoprimesBelow1e9;
+using testing_support::strongProbablePrime;
 
 std::vector<std::int64_t> primeFactors(std::int64_t n) {
     std::vector<std::int64_t> factors;
@@ -31,36 +33,6 @@ std::vector<std::int64_t> primeFactors(std::int64_t n) {
         factors.push_back(n);
     }
     return factors;
-}
-
-std::int64_t powMod(std::int64_t base, std::int64_t exponent, std::int64_t modulus) {
-    std::int64_t result = 1;
-    for (base %= modulus; exponent != 0; exponent >>= 1) {
-        if ((exponent & 1) != 0) {
-            result = result * base % modulus;
-        }
-        base = base * base % modulus;
-    }
-    return result;
-}
-
-// n - 1 = d * 2^s with d odd: base^d is 1, or one of base^(d * 2^r), r < s, is n - 1.
-bool strongProbablePrime(std::int64_t n, std::int64_t base) {
-    std::int64_t d = n - 1;
-    int s = 0;
-    for (; d % 2 == 0; d /= 2) {
-        ++s;
-    }
-    std::int64_t x = powMod(base, d, n);
-    if (x == 1) {
-        return true;
-    }
-    for (int r = 0; r < s; ++r, x = x * x % n) {
-        if (x == n - 1) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::vector<std::int32_t> everyEntry() {
@@ -76,10 +48,11 @@ TEST(StrongPseudoprimes, EachEntryIsACompositeThatPassesBases2And7) {
     const std::vector<std::int32_t> all = everyEntry();
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i]);
+        const auto n = static_cast<std::uint64_t>(all[i]);
         EXPECT_GE(primeFactors(all[i]).size(), 2u);
-        EXPECT_TRUE(strongProbablePrime(all[i], 2));
-        EXPECT_TRUE(strongProbablePrime(all[i], 7));
-        EXPECT_FALSE(strongProbablePrime(all[i], 61));
+        EXPECT_TRUE(strongProbablePrime(n, 2));
+        EXPECT_TRUE(strongProbablePrime(n, 7));
+        EXPECT_FALSE(strongProbablePrime(n, 61));
         EXPECT_EQ(all[i] < 1000000000, i < std::size(kStrongPseudoprimesBelow1e9));
         if (i > 0) {
             EXPECT_LT(all[i - 1], all[i]);
