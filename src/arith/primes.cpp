@@ -204,10 +204,12 @@ const SmallPrimes& smallPrimes() {
 // gcc's ThreadSanitizer is not yet running when the resolver runs, and crashes on it.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__) && \
     !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
+#define WITH_AVX2_COPY __attribute__((target_clones("avx2", "default")))
+#else
+#define WITH_AVX2_COPY
 #endif
-std::size_t
-firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
+
+WITH_AVX2_COPY std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
     const SmallPrimes& table = smallPrimes();
     std::size_t i = first;
     if (i == 0 && i < end) {
@@ -237,12 +239,8 @@ firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
     return end;
 }
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-std::size_t
-firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap) {
+WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first,
+                                                    std::size_t cap) {
     const SmallPrimes& table = smallPrimes();
     const std::uint32_t bounded = std::min<std::uint32_t>(m, 0x7FFFFFFFu);
     cap = std::min(cap, table.primes.size());
