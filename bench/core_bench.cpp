@@ -30,7 +30,7 @@ public:
 };
 
 template <class Builder = DatabaseBuilder>
-LineList buildNew(std::int32_t bound) {
+LineList buildNew(Candidate bound) {
     LineList database;
     Builder builder(database, [] { return 0u; });
     builder.Kandidat = 2;
@@ -43,7 +43,7 @@ LineList buildNew(std::int32_t bound) {
 // otherwise pay for them alone.
 const bool kTablesMade = [] {
     benchmark::DoNotOptimize(isPrime(65537) && isPrime(2147483647));
-    forEachPrimeRun(0, 100, [](std::span<const std::uint32_t>) { return true; });
+    forEachPrimeRun(0, 100, [](std::span<const ListValue>) { return true; });
     benchmark::DoNotOptimize(primesUpToRoot(1000) + firstDividingPrimeToRoot(1001, 0, 100));
     return true;
 }();
@@ -54,7 +54,7 @@ const LineList& primesBelow100000() {
 }
 
 void Scan(benchmark::State& state) {
-    std::int32_t number = static_cast<std::int32_t>(state.range(0));
+    Candidate number = static_cast<Candidate>(state.range(0));
     RemainderScan scan(number);
     for (auto _ : state) {
         benchmark::DoNotOptimize(scan.run());
@@ -65,11 +65,11 @@ BENCHMARK(Scan)->Arg(999999937)->Unit(benchmark::kMicrosecond);
 void Factorize(benchmark::State& state) {
     const LineList& database = primesBelow100000();
     const std::string entry = std::to_string(state.range(0));
-    std::int32_t Cislo = 0;
+    Candidate Cislo = 0;
     RemainderScan otestuj(Cislo);
     Factorization factorization;
     for (auto _ : state) {
-        factorization.run(entry, database, [&](std::int32_t factor) {
+        factorization.run(entry, database, [&](Candidate factor) {
             Cislo = factor;
             return otestuj.run();
         });
@@ -83,9 +83,9 @@ BENCHMARK(Factorize)->Arg(999999937)->Arg(999999999)->Arg(223092870)->Arg(999634
 // Each build's memory is met warm: one build of the same size is made and dropped first, so a
 // large build measures the same whether or not a build of that size ran before it.
 void BuildNew(benchmark::State& state) {
-    benchmark::DoNotOptimize(buildNew(static_cast<std::int32_t>(state.range(0))).count());
+    benchmark::DoNotOptimize(buildNew(static_cast<Candidate>(state.range(0))).count());
     for (auto _ : state) {
-        LineList database = buildNew(static_cast<std::int32_t>(state.range(0)));
+        LineList database = buildNew(static_cast<Candidate>(state.range(0)));
         benchmark::DoNotOptimize(database.count());
     }
 }
@@ -128,7 +128,7 @@ void BuildNewAndSave(benchmark::State& state) {
     const std::string path = benchFile();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        LineList database = buildNew(static_cast<std::int32_t>(state.range(0)));
+        LineList database = buildNew(static_cast<Candidate>(state.range(0)));
         const auto built = std::chrono::steady_clock::now();
         saveLines(database, path);
         const auto saved = std::chrono::steady_clock::now();
@@ -149,7 +149,7 @@ BENCHMARK(BuildNewAndSave)
 void BuildNewLiteral(benchmark::State& state) {
     for (auto _ : state) {
         LineList database =
-            buildNew<reference::RemainderScanBuilder>(static_cast<std::int32_t>(state.range(0)));
+            buildNew<reference::RemainderScanBuilder>(static_cast<Candidate>(state.range(0)));
         benchmark::DoNotOptimize(database.count());
     }
 }
@@ -169,10 +169,10 @@ void FactorizeRandomOver(benchmark::State& state, const LineList& database) {
     while (entries.size() < 100000) {
         entries.push_back(std::to_string(100000000 + random() % 900000000));
     }
-    std::int32_t Cislo = 0;
+    Candidate Cislo = 0;
     RemainderScan otestuj(Cislo);
     Factorization factorization;
-    auto check = [&](std::int32_t factor) {
+    auto check = [&](Candidate factor) {
         Cislo = factor;
         return otestuj.run();
     };
@@ -186,8 +186,8 @@ void FactorizeRandomOver(benchmark::State& state, const LineList& database) {
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 
-const LineList& primesTo(std::int32_t bound) {
-    static std::map<std::int32_t, LineList> built;
+const LineList& primesTo(Candidate bound) {
+    static std::map<Candidate, LineList> built;
     auto found = built.find(bound);
     if (found == built.end()) {
         found = built.emplace(bound, buildNew(bound)).first;
@@ -233,11 +233,11 @@ BENCHMARK_CAPTURE(FactorizeRandom, hand_edited_5761455_lines, handEdited)
 // One factorization by the walk over every line, the reference the fast paths stand in for.
 void FullWalk(benchmark::State& state, ListOf listOf) {
     const LineList& database = listOf();
-    std::int32_t Cislo = 0;
+    Candidate Cislo = 0;
     RemainderScan otestuj(Cislo);
     reference::FullWalkFactorization factorization;
     for (auto _ : state) {
-        factorization.run("999999999", database, [&](std::int32_t factor) {
+        factorization.run("999999999", database, [&](Candidate factor) {
             Cislo = factor;
             return otestuj.run();
         });
@@ -258,7 +258,7 @@ void ReadList(benchmark::State& state, MadeList make) {
         const LineList database = make();
         state.ResumeTiming();
         Factorization factorization;
-        factorization.run("12", database, [](std::int32_t) { return Outcome::Prime; });
+        factorization.run("12", database, [](Candidate) { return Outcome::Prime; });
         benchmark::DoNotOptimize(factorization.result);
     }
 }
@@ -325,7 +325,7 @@ LineList editedLargest(const LineList& read, int edits) {
 
 void factorizeOnce(const std::string& entry, const LineList& database) {
     Factorization factorization;
-    factorization.run(entry, database, [](std::int32_t) { return Outcome::Prime; });
+    factorization.run(entry, database, [](Candidate) { return Outcome::Prime; });
     benchmark::DoNotOptimize(factorization.result);
 }
 

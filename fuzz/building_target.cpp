@@ -19,7 +19,7 @@ namespace {
 bool prime(std::int64_t n) {
     static const std::vector<std::int64_t> divisors = [] {
         std::vector<std::int64_t> found;
-        for (std::int64_t d = 2; d <= 46341; ++d) {
+        for (std::int64_t d = 2; d <= kLargestListValueBound; ++d) {
             bool isPrime = true;
             for (std::int64_t p : found) {
                 if (p * p > d) {
@@ -56,12 +56,12 @@ public:
     std::string events;
 };
 
-std::int32_t read32(const std::uint8_t* data) {
+Candidate read32(const std::uint8_t* data) {
     std::uint32_t value = 0;
     for (int k = 0; k < 4; ++k) {
         value = value << 8 | data[k];
     }
-    return static_cast<std::int32_t>(value);
+    return static_cast<Candidate>(value);
 }
 
 }  // namespace
@@ -73,14 +73,14 @@ int buildingTarget(const std::uint8_t* data, std::size_t size) {
     // Byte 0: new or extend, and the list's ending; bytes 1-4: the start; bytes 5-6: the span.
     const bool extend = data[0] & 1;
     const bool openEnd = data[0] & 2;
-    std::int32_t start = read32(data + 1);
-    const std::int32_t span = ((data[5] << 8 | data[6]) & 0x3FFF) - 2000;
+    Candidate start = read32(data + 1);
+    const Candidate span = ((data[5] << 8 | data[6]) & 0x3FFF) - 2000;
     if (!extend) {
         start = start & 0x3FFF;  // a new database reaches from 0: keep it short
     }
     const std::int64_t wanted = extend ? std::int64_t{start} + span : start;
-    const std::int32_t bound =
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(wanted, -2147483647 - 1, 2147483647));
+    const Candidate bound =
+        static_cast<Candidate>(std::clamp<std::int64_t>(wanted, kSmallestNumber, kLargestNumber));
 
     std::string before = extend ? numberText(start) : "x";
     if (!openEnd) {

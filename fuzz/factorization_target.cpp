@@ -35,7 +35,7 @@ struct Expected {
 
 Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
     Expected e;
-    std::int32_t n = 0;
+    Candidate n = 0;
     if (!tryReadNumber(entry, n)) {
         e.failure = notANumberMessage(entry);
         return e;
@@ -45,7 +45,7 @@ Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
         const std::size_t count = std::max<std::size_t>(lines.size(), 1);
         for (std::size_t i = 0; i < count; ++i) {
             const std::string line = i < lines.size() ? lines[i] : "";
-            std::int32_t d = 0;
+            Candidate d = 0;
             if (!tryReadNumber(line, d)) {
                 e.failure = notANumberMessage(line);
                 return e;
@@ -65,7 +65,7 @@ Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
     }
     for (std::size_t k = 0; k < e.factors.size(); ++k) {
         e.result += (k == 0 ? "" : "*") + e.factors[k];
-        const std::int32_t value = readNumber(e.factors[k]);
+        const Candidate value = readNumber(e.factors[k]);
         if (value > 2 && composite(value)) {
             e.notPrime.push_back(e.factors[k]);
         }
@@ -94,9 +94,9 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
     }
     // Byte 0: the list's kind; bytes 1-4: the number; the rest: the lines, separated by bytes 10.
     const std::uint8_t kind = data[0];
-    std::int32_t number = 0;
+    Candidate number = 0;
     for (int k = 1; k <= 4; ++k) {
-        number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) << 8 | data[k]);
+        number = static_cast<Candidate>(static_cast<std::uint32_t>(number) << 8 | data[k]);
     }
     if (kind & 1) {
         number %= 1000000000;  // what the entry field can hold
@@ -136,7 +136,7 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
         }
         Factorization first;
         try {
-            first.run("12", database, [](std::int32_t) { return Outcome::Prime; });
+            first.run("12", database, [](Candidate) { return Outcome::Prime; });
         } catch (const Error&) {
         }
     }
@@ -153,11 +153,11 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
 
     // The program's factorization and the walk over every line, each against the oracle.
     const auto check = [&](auto& factorization) {
-        std::int32_t Cislo = 0;
+        Candidate Cislo = 0;
         RemainderScan otestuj(Cislo);
         std::string failure;
         try {
-            factorization.run(entry, database, [&](std::int32_t factor) {
+            factorization.run(entry, database, [&](Candidate factor) {
                 Cislo = factor;
                 return otestuj.run();
             });

@@ -189,13 +189,13 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
                 model.assign(models[1 - which].text);
                 break;
             case 6: {
-                std::vector<std::uint32_t> numbers(input.byte() % 4);
-                for (std::uint32_t& n : numbers) {
-                    const std::uint32_t high = input.byte();
+                std::vector<ListValue> numbers(input.byte() % 4);
+                for (ListValue& n : numbers) {
+                    const ListValue high = input.byte();
                     n = high * 40000u + input.byte();
                 }
                 require(list.appendNumbers(numbers) == numbers.size());
-                for (std::uint32_t n : numbers) {
+                for (ListValue n : numbers) {
                     model.text += model.text.empty() || endsWithLineEnd(model.text)
                                       ? std::to_string(n) + "\r\n"
                                       : "\r\n" + std::to_string(n);

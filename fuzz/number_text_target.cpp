@@ -45,7 +45,7 @@ std::optional<long long> expectedValue(const std::string& text) {
     }
     long long magnitude = std::stoll(digits.substr(first), nullptr, base);
     long long value = negative ? -magnitude : magnitude;
-    if (value < -2147483648LL || value > 2147483647LL) {
+    if (value < kSmallestNumber || value > kLargestNumber) {
         return std::nullopt;
     }
     return value;
@@ -55,7 +55,7 @@ std::optional<long long> expectedValue(const std::string& text) {
 
 int numberTextTarget(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::int32_t value = 0;
+    Number value = 0;
     const bool read = tryReadNumber(text, value);
     const std::optional<long long> expected = expectedValue(text);
     require(read == expected.has_value());

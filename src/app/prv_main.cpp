@@ -71,7 +71,7 @@ int build(const std::string& boundText, const std::string& file) {
     if (file != "-") {
         target.emplace(file);
     }
-    const std::int32_t bound = orvanta::readNumber(boundText);
+    const orvanta::Candidate bound = orvanta::readNumber(boundText);
     if (bound > orvanta::kLargestFittingBound) {
         throw orvanta::Error(std::string(orvanta::LineList::kCapacityMessage) +
                              ": the largest bound whose database fits is " +

@@ -36,7 +36,7 @@ const LineList& ExtensionList::lines() const {
             list_.append(pending.database.line(i));
         }
         if (pending.extra) {
-            list_.append(NumberChars(static_cast<std::int32_t>(*pending.extra)));
+            list_.append(NumberChars(static_cast<Number>(*pending.extra)));
         }
     }
     return list_;
@@ -47,8 +47,7 @@ void ExtensionList::clear() {
     pending_.reset();
 }
 
-void ExtensionList::takeLater(const LineList& database, int first,
-                              std::optional<std::uint32_t> extra) {
+void ExtensionList::takeLater(const LineList& database, int first, std::optional<ListValue> extra) {
     list_.clear();
     pending_ = PendingLines{database, first, extra};
 }
@@ -77,7 +76,7 @@ namespace {
 
 // The most characters a line up to `to` takes, its line end included.
 std::size_t lineWidth(std::uint64_t to) {
-    return numberText(static_cast<std::int32_t>(to)).size() + 2;
+    return numberText(static_cast<Number>(to)).size() + 2;
 }
 
 // Room for the primes from `from` to `to`, so a build to a large bound grows its text once. The
@@ -105,10 +104,10 @@ void DatabaseBuilder::sieveCandidates(std::int64_t first, const PrimeRunConsumer
     }
     const auto from = static_cast<std::uint64_t>(first);
     const auto to = static_cast<std::uint64_t>(Mez);
-    std::optional<std::uint32_t> refused;
+    std::optional<ListValue> refused;
     if (!appendSplit(from, to, keep)) {
         reserveForPrimes(database_, from, to);
-        forEachPrimeRun(from, to, [&](std::span<const std::uint32_t> primes) {
+        forEachPrimeRun(from, to, [&](std::span<const ListValue> primes) {
             const std::size_t kept = keep(primes);
             if (kept < primes.size()) {
                 refused = primes[kept];
@@ -118,7 +117,7 @@ void DatabaseBuilder::sieveCandidates(std::int64_t first, const PrimeRunConsumer
         });
     }
     // The test of the last candidate is what the remainder scan's state shows afterwards.
-    Kandidat = refused ? static_cast<std::int32_t>(*refused) : Mez;
+    Kandidat = refused ? static_cast<Candidate>(*refused) : Mez;
     Cyklus();
     if (refused) {
         throw Error(LineList::kCapacityMessage);
@@ -144,7 +143,7 @@ bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to,
     std::thread worker([&] {
         try {
             reserveForPrimes(upper, middle + 1, to);
-            forEachPrimeRun(middle + 1, to, [&](std::span<const std::uint32_t> primes) {
+            forEachPrimeRun(middle + 1, to, [&](std::span<const ListValue> primes) {
                 upper.appendNumbers(primes);
                 return true;
             });
@@ -154,7 +153,7 @@ bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to,
     });
     try {
         reserveForPrimes(database_, from, middle);
-        forEachPrimeRun(from, middle, [&](std::span<const std::uint32_t> primes) {
+        forEachPrimeRun(from, middle, [&](std::span<const ListValue> primes) {
             keep(primes);
             return true;
         });
@@ -203,37 +202,36 @@ bool DatabaseBuilder::startExtension(BuildView& view) {
     return true;
 }
 
-void DatabaseBuilder::reportExtension(BuildView& view, std::int32_t start, int added) {
+void DatabaseBuilder::reportExtension(BuildView& view, Candidate start, int added) {
     view.setStatus(BuildStatus::built(added, start, Mez, recordDuration()));
 }
 
 void DatabaseBuilder::NovaDatabaze(BuildView& view) {
     startNew(view);
-    sieveCandidates(3, [this](std::span<const std::uint32_t> primes) {
-        return database_.appendNumbers(primes);
-    });
+    sieveCandidates(
+        3, [this](std::span<const ListValue> primes) { return database_.appendNumbers(primes); });
     noteConsecutivePrimes(database_);
     reportNew(view);
 }
 
 void DatabaseBuilder::RozsireniDatabaze(BuildView& view) {
-    const std::int32_t start = Kandidat;
+    const Candidate start = Kandidat;
     if (!startExtension(view)) {
         return;
     }
     const int countBefore = database_.count();
     // A list known as the consecutive primes, extended from its last prime, is so still.
-    const bool consecutive = notedAsConsecutivePrimes(database_, static_cast<std::uint32_t>(start));
+    const bool consecutive = notedAsConsecutivePrimes(database_, static_cast<ListValue>(start));
     // The extension list is the database's new lines, also when the capacity stops the build.
-    std::optional<std::uint32_t> extra;
+    std::optional<ListValue> extra;
     const ScopeExit takeExtension(
         [this, countBefore, &extra] { RozsireniMemo.takeLater(database_, countBefore, extra); });
     const std::size_t sizeBefore = database_.size();
-    sieveCandidates(std::int64_t{start} + 1, [&](std::span<const std::uint32_t> primes) {
+    sieveCandidates(std::int64_t{start} + 1, [&](std::span<const ListValue> primes) {
         const std::size_t kept = database_.appendNumbers(primes);
         // The line that the database has no room for still went to the extension list.
         if (kept < primes.size()) {
-            const auto refused = static_cast<std::int32_t>(primes[kept]);
+            const auto refused = static_cast<Number>(primes[kept]);
             const std::size_t extension = database_.size() - sizeBefore;
             if (extension + NumberChars(refused).view().size() + 2 <= LineList::kCapacity) {
                 extra = primes[kept];

@@ -10,6 +10,7 @@
 
 #include "arith/remainder_scan.h"
 #include "text/line_list.h"
+#include "text/numbers.h"
 
 namespace orvanta {
 
@@ -22,13 +23,13 @@ struct BuildStatus {
     };
     Kind kind = Kind::Working;
     std::int32_t count = 0;
-    std::int32_t from = 0;
-    std::int32_t to = 0;
+    Candidate from = 0;
+    Candidate to = 0;
     std::optional<std::uint32_t> milliseconds;
 
     static BuildStatus working() { return {}; }
     static BuildStatus boundNotAbove() { return {Kind::BoundNotAbove, 0, 0, 0, std::nullopt}; }
-    static BuildStatus built(std::int32_t count, std::int32_t from, std::int32_t to,
+    static BuildStatus built(std::int32_t count, Candidate from, Candidate to,
                              std::optional<std::uint32_t> milliseconds) {
         return {Kind::Built, count, from, to, milliseconds};
     }
@@ -56,7 +57,7 @@ inline constexpr const char* kErrorLine = "ERROR!!!";
 
 // The largest bound whose new database fits a list's capacity: its 94,258,742 lines take
 // 1,073,741,820 characters, and the next prime, 1,915,193,887, would not fit.
-inline constexpr std::int32_t kLargestFittingBound = 1915193886;
+inline constexpr Candidate kLargestFittingBound = 1915193886;
 
 // The extension list. A sieve's extension leaves its lines where they are, at the end of the
 // database, and the hidden list is written out from there only when someone reads it.
@@ -71,14 +72,14 @@ public:
     void clear();
     void append(std::string_view line) { list_.append(line); }
     // The lines of `database` from line `first` on, and then `extra` if given.
-    void takeLater(const LineList& database, int first, std::optional<std::uint32_t> extra);
+    void takeLater(const LineList& database, int first, std::optional<ListValue> extra);
 
 private:
     // The lines the list is still to be written from when someone reads it.
     struct PendingLines {
         LineList database;  // shares the database's text until either changes
         int first;
-        std::optional<std::uint32_t> extra;
+        std::optional<ListValue> extra;
     };
     mutable LineList list_;
     mutable std::optional<PendingLines> pending_;
@@ -98,8 +99,8 @@ public:
     void RozsireniDatabaze(BuildView& view);
     Outcome Cyklus() { return scan_.run(); }
 
-    std::int32_t Kandidat = 1;
-    std::int32_t Mez = 0;
+    Candidate Kandidat = 1;
+    Candidate Mez = 0;
     std::uint32_t Zacatek = 0;
     std::uint32_t Trvani = 0;
     ExtensionList RozsireniMemo;  // the lines added by the last extension
@@ -115,14 +116,14 @@ protected:
     void reportNew(BuildView& view);
     // False, having said why, for a bound that does not lie above Kandidat.
     bool startExtension(BuildView& view);
-    void reportExtension(BuildView& view, std::int32_t start, int added);
+    void reportExtension(BuildView& view, Candidate start, int added);
 
     LineList& database_;
 
 private:
     // The primes from `first` to Mez, a run at a time: keep returns how many of the run it took.
     // A run not taken whole stops the build as the capacity failure of its next line would.
-    using PrimeRunConsumer = std::function<std::size_t(std::span<const std::uint32_t>)>;
+    using PrimeRunConsumer = std::function<std::size_t(std::span<const ListValue>)>;
     void sieveCandidates(std::int64_t first, const PrimeRunConsumer& keep);
     // The same as sieveCandidates from `from` to `to`, done by two threads where that is sure to
     // give the same lines; returns false, having done nothing, where it is not.

@@ -23,17 +23,17 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t kPieceRoom = 2 * kPieceBytes;
 // Below this a second thread costs more than it saves.
-constexpr std::int32_t kThreadedBound = 1 << 22;
+constexpr Candidate kThreadedBound = 1 << 22;
 
-void appendLines(std::string& piece, std::span<const std::uint32_t> primes) {
+void appendLines(std::string& piece, std::span<const ListValue> primes) {
     std::size_t bytes = 0;
-    for (std::uint32_t prime : primes) {
+    for (ListValue prime : primes) {
         bytes += decimalLength(prime) + 2;
     }
     const std::size_t before = piece.size();
     piece.resize(before + bytes);
     char* out = piece.data() + before;
-    for (std::uint32_t prime : primes) {
+    for (ListValue prime : primes) {
         out += decimalLength(prime);
         writeDigitsBefore(out, prime);
         *out++ = '\r';
@@ -130,7 +130,7 @@ private:
 template <class Full>
 void sievePieces(std::uint64_t bound, std::string& piece, Full full) {
     bool going = true;
-    forEachPrimeRun(2, bound, [&](std::span<const std::uint32_t> primes) {
+    forEachPrimeRun(2, bound, [&](std::span<const ListValue> primes) {
         appendLines(piece, primes);
         if (piece.size() >= kPieceBytes) {
             going = full(piece);
@@ -144,7 +144,7 @@ void sievePieces(std::uint64_t bound, std::string& piece, Full full) {
 
 }  // namespace
 
-void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_view)>& put) {
+void streamNewDatabase(Candidate bound, const std::function<void(std::string_view)>& put) {
     if (bound < 2) {
         return;
     }
@@ -170,7 +170,7 @@ void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_
             while (queue.take(chunk, text)) {
                 const std::uint64_t from = chunk * kChunkNumbers;
                 const std::uint64_t to = std::min(last, from + kChunkNumbers - 1);
-                forEachPrimeRun(from, to, [&text](std::span<const std::uint32_t> primes) {
+                forEachPrimeRun(from, to, [&text](std::span<const ListValue> primes) {
                     appendLines(text, primes);
                     return true;
                 });

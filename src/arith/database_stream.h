@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "text/numbers.h"
+
 namespace orvanta {
 
 // Hands the text of the new database from 0 to `bound` (every prime up to it, each followed by
@@ -12,6 +14,6 @@ namespace orvanta {
 // buffers. A long range is sieved in chunks on every core but one while `put` takes the chunks
 // in order, and only a few chunks more than there are threads are held at once. An
 // exception from `put` stops the sieving and passes on.
-void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_view)>& put);
+void streamNewDatabase(Candidate bound, const std::function<void(std::string_view)>& put);
 
 }  // namespace orvanta

@@ -18,7 +18,7 @@ void Factorization::run(std::string_view entry, const LineList& database,
     finish(check);
 }
 
-std::int32_t Factorization::start(std::string_view entry) {
+Candidate Factorization::start(std::string_view entry) {
     result.clear();
     RozkladMemo.clear();
     Pozice = 0;
@@ -42,13 +42,13 @@ void Factorization::finish(const FactorCheck& check) {
 struct Factorization::ListSummary {
     std::uint64_t version = 0;
     bool consecutivePrimes = false;
-    std::uint32_t lastPrime = 0;    // consecutivePrimes: the list's last line
+    ListValue lastPrime = 0;        // consecutivePrimes: the list's last line
     std::size_t smallPrimesIn = 0;  // consecutivePrimes: how many of smallPrimes() the list holds
     int stop = 0;                   // the first line that fails, count() when none does
     std::vector<PrimeRun> runs;     // before stop, in line order
-    std::vector<std::size_t> runsByPrime;    // runs by first prime
-    std::vector<std::uint32_t> highestUpTo;  // over runsByPrime: the highest last prime so far
-    std::vector<std::pair<std::int32_t, std::int32_t>> index;  // (value, line) of the other lines
+    std::vector<std::size_t> runsByPrime;  // runs by first prime
+    std::vector<ListValue> highestUpTo;    // over runsByPrime: the highest last prime so far
+    std::vector<std::pair<Number, std::int32_t>> index;  // (value, line) of the other lines
     // Bit v of the low 16 bits of every magnitude in the index, so most divisors skip the search.
     std::vector<std::uint64_t> inIndex = std::vector<std::uint64_t>(1024);
     bool mayBeInIndex(std::uint64_t magnitude) const {
@@ -77,7 +77,7 @@ const Factorization::ListSummary& Factorization::summaryOf(const LineList& datab
                                  runs[0].firstPrime == 2 && runs[0].lines == stop;
     if (summary->consecutivePrimes) {
         summary->lastPrime = runs[0].lastPrime;
-        const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+        const std::vector<ListValue>& primes = smallPrimes().primes;
         summary->smallPrimesIn = static_cast<std::size_t>(
             std::upper_bound(primes.begin(), primes.end(), summary->lastPrime) - primes.begin());
     } else {
@@ -94,7 +94,7 @@ const Factorization::ListSummary& Factorization::summaryOf(const LineList& datab
         std::sort(byPrime.begin(), byPrime.end(), [&](std::size_t a, std::size_t b) {
             return summary->runs[a].firstPrime < summary->runs[b].firstPrime;
         });
-        std::uint32_t highest = 0;
+        ListValue highest = 0;
         for (std::size_t r : byPrime) {
             highest = std::max(highest, summary->runs[r].lastPrime);
             summary->highestUpTo.push_back(highest);
@@ -111,7 +111,7 @@ const Factorization::ListSummary& Factorization::summaryOf(const LineList& datab
 
 // Gives what the walk over every line gives: each line in turn, tried again after it divided, a
 // line 1 or -1 passed over, the first line that is no number text or 0 failing, the rest last.
-void Factorization::divide(std::int32_t number, const LineList& database) {
+void Factorization::divide(Candidate number, const LineList& database) {
     if (number != 0) {
         const ListSummary& summary = summaryOf(database);
         if (summary.consecutivePrimes) {
@@ -130,13 +130,13 @@ namespace {
 struct SignedMagnitude {
     bool negative;
     std::uint32_t magnitude;
-    std::int32_t value() const {
-        return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
-                        : static_cast<std::int32_t>(magnitude);
+    Candidate value() const {
+        return negative ? static_cast<Candidate>(-static_cast<std::int64_t>(magnitude))
+                        : static_cast<Candidate>(magnitude);
     }
 };
 
-SignedMagnitude split(std::int32_t number) {
+SignedMagnitude split(Candidate number) {
     return {number < 0, static_cast<std::uint32_t>(std::abs(static_cast<std::int64_t>(number)))};
 }
 
@@ -144,12 +144,12 @@ SignedMagnitude split(std::int32_t number) {
 
 // Trial division up to the square root: the primes of the list beyond it can only divide what is
 // left when that is itself a prime of the list.
-void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary& summary) {
+void Factorization::divideByTrialDivision(Candidate number, const ListSummary& summary) {
     const SmallPrimes& small = smallPrimes();
-    const std::vector<std::uint32_t>& primes = small.primes;
+    const std::vector<ListValue>& primes = small.primes;
     SignedMagnitude work = split(number);
     // The factors in order, written into the list at once: a 32-bit magnitude has at most 32.
-    std::array<std::uint32_t, 34> found{};
+    std::array<ListValue, 34> found{};
     std::size_t count = 0;
     std::size_t i = 0;
     for (;;) {
@@ -157,7 +157,7 @@ void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary
         if (i >= summary.smallPrimesIn) {
             break;
         }
-        const std::uint32_t p = primes[i];
+        const ListValue p = primes[i];
         if (i == 0) {
             do {
                 found[count++] = 2;
@@ -179,28 +179,28 @@ void Factorization::divideByTrialDivision(std::int32_t number, const ListSummary
         work.magnitude = 1;
     }
     Pozice = summary.stop;  // the walk ends after the last line
-    const std::int32_t left = work.value();
+    const Candidate left = work.value();
     const bool leftStays = left != 1 || count == 0;
     if (leftStays && left > 0) {
-        found[count++] = static_cast<std::uint32_t>(left);
+        found[count++] = static_cast<ListValue>(left);
     }
-    RozkladMemo.appendNumbers(std::span<const std::uint32_t>(found.data(), count));
+    RozkladMemo.appendNumbers(std::span<const ListValue>(found.data(), count));
     if (leftStays && left <= 0) {
         RozkladMemo.append(NumberChars(left));
     }
 }
 
-void Factorization::divideByIndex(std::int32_t number, const LineList& database,
+void Factorization::divideByIndex(Candidate number, const LineList& database,
                                   const ListSummary& summary) {
     // The distinct prime factors of the magnitude, ascending, and every positive divisor.
     SignedMagnitude whole = split(number);
-    std::vector<std::uint32_t> factors;
+    std::vector<ListValue> factors;
     std::vector<std::uint64_t> divisors{1};
     {
-        const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+        const std::vector<ListValue>& primes = smallPrimes().primes;
         std::uint32_t m = whole.magnitude;
         std::size_t i = 0;
-        auto multiply = [&](std::uint32_t p, int times) {
+        auto multiply = [&](ListValue p, int times) {
             factors.push_back(p);
             if (summary.index.empty()) {
                 return;
@@ -231,17 +231,17 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
         }
     }
     // The other lines whose value divides the number, before the first failing line.
-    std::vector<std::pair<std::int32_t, std::int32_t>> steps;  // (line, value)
+    std::vector<std::pair<std::int32_t, Number>> steps;  // (line, value)
     for (std::uint64_t divisor : divisors) {
         if (!summary.mayBeInIndex(divisor)) {
             continue;
         }
         for (std::int64_t value :
              {static_cast<std::int64_t>(divisor), -static_cast<std::int64_t>(divisor)}) {
-            if (divisor < 2 || value > 0x7FFFFFFF || value < -0x7FFFFFFF - 1) {
+            if (divisor < 2 || value > kLargestNumber || value < kSmallestNumber) {
                 continue;
             }
-            const auto key = static_cast<std::int32_t>(value);
+            const auto key = static_cast<Number>(value);
             auto first = std::lower_bound(summary.index.begin(), summary.index.end(),
                                           std::make_pair(key, std::int32_t{-1}));
             for (auto it = first; it != summary.index.end() && it->first == key; ++it) {
@@ -252,10 +252,10 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
     // The prime factors the runs hold. No other line stands inside a run, and a run's primes
     // ascend, so a run's first line and the prime order them among the other steps.
     const std::size_t otherSteps = steps.size();
-    for (std::uint32_t p : factors) {
+    for (ListValue p : factors) {
         const auto past = std::upper_bound(
             summary.runsByPrime.begin(), summary.runsByPrime.end(), p,
-            [&](std::uint32_t value, std::size_t r) { return value < summary.runs[r].firstPrime; });
+            [&](ListValue value, std::size_t r) { return value < summary.runs[r].firstPrime; });
         for (auto at = past - summary.runsByPrime.begin(); at > 0; --at) {
             const std::size_t k = static_cast<std::size_t>(at) - 1;
             if (summary.highestUpTo[k] < p) {
@@ -264,7 +264,7 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
             const PrimeRun& run = summary.runs[summary.runsByPrime[k]];
             if (run.lastPrime >= p) {
                 steps.emplace_back(static_cast<std::int32_t>(run.firstLine),
-                                   static_cast<std::int32_t>(p));
+                                   static_cast<Number>(p));
             }
         }
     }
@@ -275,7 +275,7 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
     }
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return steps[a] < steps[b]; });
-    std::int32_t work = number;
+    Candidate work = number;
     for (std::size_t k : order) {
         const auto [line, divisor] = steps[k];
         if (work == 1 || work == -1) {
@@ -337,7 +337,7 @@ void Factorization::checkFactors(const FactorCheck& check) {
     std::vector<std::string> named;
     Pozice = 0;
     forEachLine(RozkladMemo, [&](std::string_view factor) {
-        const std::int32_t value = readNumber(factor);
+        const Candidate value = readNumber(factor);
         if (value > 2 && check(value) == Outcome::Composite) {
             named.emplace_back(factor);
         }

@@ -10,12 +10,13 @@
 
 #include "arith/remainder_scan.h"
 #include "text/line_list.h"
+#include "text/numbers.h"
 
 namespace orvanta {
 
 // Tests one factor for primality: the caller stores it as the test window's number and runs the
 // test window's instance.
-using FactorCheck = std::function<Outcome(std::int32_t factor)>;
+using FactorCheck = std::function<Outcome(Candidate factor)>;
 
 // The main window's factorization state: the factor list and the running index.
 class Factorization {
@@ -36,15 +37,15 @@ public:
 protected:
     // The steps around the division: clearing the state and reading the entry, then joining and
     // checking the factors the division left in RozkladMemo.
-    std::int32_t start(std::string_view entry);
+    Candidate start(std::string_view entry);
     void finish(const FactorCheck& check);
 
 private:
     struct ListSummary;
 
-    void divide(std::int32_t number, const LineList& database);
-    void divideByTrialDivision(std::int32_t number, const ListSummary& summary);
-    void divideByIndex(std::int32_t number, const LineList& database, const ListSummary& summary);
+    void divide(Candidate number, const LineList& database);
+    void divideByTrialDivision(Candidate number, const ListSummary& summary);
+    void divideByIndex(Candidate number, const LineList& database, const ListSummary& summary);
     const ListSummary& summaryOf(const LineList& database);
 
     void joinFactors();

@@ -22,7 +22,7 @@ public:
 
 }  // namespace
 
-bool plainValue(std::string_view text, std::uint32_t& value) {
+bool plainValue(std::string_view text, ListValue& value) {
     if (text.empty() || text.size() > 10 || text[0] == '0') {
         return false;
     }
@@ -33,10 +33,10 @@ bool plainValue(std::string_view text, std::uint32_t& value) {
         }
         v = v * 10 + static_cast<unsigned>(c - '0');
     }
-    if (v > 0x7FFFFFFFu) {
+    if (v > kLargestListValue) {
         return false;
     }
-    value = static_cast<std::uint32_t>(v);
+    value = static_cast<ListValue>(v);
     return true;
 }
 
@@ -44,11 +44,11 @@ namespace {
 
 // Whether `next` is the prime after the prime `prime`. The gaps between 32-bit primes stay below
 // 300, so a larger step has a prime between.
-bool nextPrimeIs(std::uint32_t prime, std::uint32_t next) {
+bool nextPrimeIs(ListValue prime, ListValue next) {
     if (next <= prime || next - prime > 300 || !isPrime(next)) {
         return false;
     }
-    for (std::uint32_t n = prime + 1; n < next; ++n) {
+    for (ListValue n = prime + 1; n < next; ++n) {
         if (isPrime(n)) {
             return false;
         }
@@ -80,11 +80,11 @@ bool readLines(const LineList& list, std::size_t piece, std::size_t from, std::s
             nextLook = k + kLinesBetweenLooks;
         }
         const std::string_view text = lineAt(k);
-        std::uint32_t first = 0;
+        ListValue first = 0;
         // Runs pay while they are long; in a list of scattered values every line is an other.
         const bool runsPay = found.runs.size() < 64 || found.runs.size() * 16 < k - from;
         if (!runsPay || !plainValue(text, first) || !isPrime(first)) {
-            std::int32_t value = 0;
+            Number value = 0;
             const bool number = tryReadNumber(text, value);
             if (!number || value == 0) {
                 found.others.push_back({static_cast<std::uint32_t>(k), value, true});
@@ -96,20 +96,20 @@ bool readLines(const LineList& list, std::size_t piece, std::size_t from, std::s
         }
         PrimeRun run{k, 1, first, first};
         ++k;
-        std::uint32_t value = 0;
+        ListValue value = 0;
         while (k < to && run.lines < kSieveAfter && plainValue(lineAt(k), value) &&
                nextPrimeIs(run.lastPrime, value)) {
             run.lastPrime = value;
             ++run.lines;
             ++k;
         }
-        if (run.lines == kSieveAfter && run.lastPrime < 0x7FFFFFFFu) {
-            forEachPrimeRun(run.lastPrime + 1, 0x7FFFFFFFu,
-                            [&](std::span<const std::uint32_t> primes) {
+        if (run.lines == kSieveAfter && run.lastPrime < kLargestListValue) {
+            forEachPrimeRun(run.lastPrime + 1, kLargestListValue,
+                            [&](std::span<const ListValue> primes) {
                                 if (cancelled.load(std::memory_order_relaxed)) {
                                     return false;
                                 }
-                                for (std::uint32_t p : primes) {
+                                for (ListValue p : primes) {
                                     if (k == to || !plainValue(lineAt(k), value) || value != p) {
                                         return false;
                                     }
@@ -210,7 +210,7 @@ void addPiece(const LineList& database, std::size_t piece, const PrimeRuns& bloc
         block.others.begin(), block.others.end(), at.first,
         [](const OtherLine& other, std::size_t line) { return other.line < line; });
     auto valueAt = [&](std::size_t k) {
-        std::uint32_t value = 0;
+        ListValue value = 0;
         plainValue(database.blockLineOf(piece, k), value);
         return value;
     };
@@ -324,7 +324,7 @@ ListReading::~ListReading() {
     job_.cancel();
 }
 
-bool notedAsConsecutivePrimes(const LineList& list, std::uint32_t lastPrime) {
+bool notedAsConsecutivePrimes(const LineList& list, ListValue lastPrime) {
     const std::optional<PrimeRuns> noted = primeRunsOf(list, false, kNeverCancelled);
     return noted && noted->others.empty() && noted->runs.size() == 1 &&
            noted->runs[0].firstPrime == 2 && noted->runs[0].lastPrime == lastPrime;
@@ -334,8 +334,8 @@ void noteConsecutivePrimes(const LineList& list) {
     const std::vector<LineList::NotedPiece> pieces = list.notedPieces();
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         const std::size_t lines = pieces[p].blockLines;
-        std::uint32_t first = 0;
-        std::uint32_t last = 0;
+        ListValue first = 0;
+        ListValue last = 0;
         // A block that holds lines past the list's piece keeps no note of them.
         if (pieces[p].first != 0 || pieces[p].lines != lines || lines == 0 ||
             !plainValue(list.blockLineOf(p, 0), first) ||

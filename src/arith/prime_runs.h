@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/line_list.h"
+#include "text/numbers.h"
 #include "text/together.h"
 
 namespace orvanta {
@@ -17,15 +18,15 @@ namespace orvanta {
 struct PrimeRun {
     std::size_t firstLine = 0;
     std::size_t lines = 0;
-    std::uint32_t firstPrime = 0;
-    std::uint32_t lastPrime = 0;
+    ListValue firstPrime = 0;
+    ListValue lastPrime = 0;
 };
 
 // A line outside every run: its value, or that reading it fails (no number text, or 0). Lines of
 // 1 and -1 divide nothing and fail nothing, so they are left out.
 struct OtherLine {
     std::uint32_t line = 0;
-    std::int32_t value = 0;
+    Number value = 0;
     bool fails = false;
 };
 
@@ -36,7 +37,7 @@ struct PrimeRuns {
 
 // The value of plain number text: digits only, no leading zero, at most 2^31 - 1; false for
 // anything else.
-bool plainValue(std::string_view text, std::uint32_t& value);
+bool plainValue(std::string_view text, ListValue& value);
 
 // The runs and other lines of a whole list, from what its blocks keep; a block without a note is
 // read once and keeps one from then on.
@@ -89,7 +90,7 @@ private:
 
 // Whether the notes of the list's blocks, without reading any line, show it to hold the
 // consecutive primes from 2 to lastPrime.
-bool notedAsConsecutivePrimes(const LineList& list, std::uint32_t lastPrime);
+bool notedAsConsecutivePrimes(const LineList& list, ListValue lastPrime);
 
 // Notes for the blocks of a list that the caller knows to hold the consecutive primes from 2, as
 // a sieve's build makes it, so that nobody reads them again.

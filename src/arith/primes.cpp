@@ -43,10 +43,10 @@ bool strongProbablePrime(std::uint32_t n, std::uint32_t base) {
 }
 
 SmallPrimes makeSmallPrimes() {
-    constexpr std::uint32_t kLimit = 65537;
+    constexpr ListValue kLimit = 65537;
     std::vector<bool> composite(kLimit + 1, false);
     SmallPrimes table;
-    for (std::uint32_t n = 2; n <= kLimit; ++n) {
+    for (ListValue n = 2; n <= kLimit; ++n) {
         if (composite[n]) {
             continue;
         }
@@ -146,7 +146,7 @@ bool strongProbablePrimeFast(std::uint32_t n, const std::array<std::uint32_t, Ba
 const std::vector<std::uint64_t>& oddPrimesBelow65536() {
     static const std::vector<std::uint64_t> bits = [] {
         std::vector<std::uint64_t> table(32768 / 64);
-        for (std::uint32_t p : smallPrimes().primes) {
+        for (ListValue p : smallPrimes().primes) {
             if (p % 2 == 1 && p < 65536) {
                 table[p / 2 / 64] |= std::uint64_t{1} << (p / 2 % 64);
             }
@@ -158,7 +158,7 @@ const std::vector<std::uint64_t>& oddPrimesBelow65536() {
 
 }  // namespace
 
-bool isPrime(std::uint32_t n) {
+bool isPrime(ListValue n) {
     if (n < 2) {
         return false;
     }
@@ -173,7 +173,7 @@ bool isPrime(std::uint32_t n) {
             return false;
         }
     }
-    if (n < 0x80000000u) {
+    if (n <= kLargestListValue) {
         // Bases that decide every number below 25,326,001, and every one below 4,759,123,141.
         return n < 25326001 ? strongProbablePrimeFast<3>(n, {2, 3, 5})
                             : strongProbablePrimeFast<3>(n, {2, 7, 61});
@@ -181,7 +181,7 @@ bool isPrime(std::uint32_t n) {
     return strongProbablePrime(n, 2) && strongProbablePrime(n, 7) && strongProbablePrime(n, 61);
 }
 
-std::int32_t divisorBound(std::int32_t n) {
+Candidate divisorBound(Candidate n) {
     if (n < 1) {
         return 1;
     }
@@ -192,7 +192,7 @@ std::int32_t divisorBound(std::int32_t n) {
     while ((root + 1) * (root + 1) <= n) {
         ++root;
     }
-    return static_cast<std::int32_t>(root + 1);
+    return static_cast<Candidate>(root + 1);
 }
 
 const SmallPrimes& smallPrimes() {
@@ -242,7 +242,7 @@ WITH_AVX2_COPY std::size_t firstDividingPrime(std::uint32_t m, std::size_t first
 WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first,
                                                     std::size_t cap) {
     const SmallPrimes& table = smallPrimes();
-    const std::uint32_t bounded = std::min<std::uint32_t>(m, 0x7FFFFFFFu);
+    const std::uint32_t bounded = std::min(m, kLargestListValue);
     cap = std::min(cap, table.primes.size());
     std::size_t i = first;
     if (i == 0 && i < cap && bounded >= 4) {
@@ -276,7 +276,7 @@ WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t
 std::size_t primesUpToRoot(std::uint32_t m) {
     // How many primes lie below each multiple of 64, up to the root of 2^32; the rest is counted.
     static const std::vector<std::uint16_t> below = [] {
-        const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+        const std::vector<ListValue>& primes = smallPrimes().primes;
         std::vector<std::uint16_t> counts(65536 / 64 + 1);
         std::size_t i = 0;
         for (std::size_t k = 0; k < counts.size(); ++k) {
@@ -287,10 +287,10 @@ std::size_t primesUpToRoot(std::uint32_t m) {
         }
         return counts;
     }();
-    const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+    const std::vector<ListValue>& primes = smallPrimes().primes;
     const std::uint32_t root =
         static_cast<std::uint32_t>(
-            divisorBound(static_cast<std::int32_t>(std::min<std::uint32_t>(m, 0x7FFFFFFFu)))) -
+            divisorBound(static_cast<Candidate>(std::min(m, ListValue{kLargestListValue})))) -
         1;
     std::size_t i = below[root / 64];
     while (i < primes.size() && primes[i] <= root) {
@@ -314,7 +314,7 @@ constexpr std::uint64_t kSegmentBits = std::uint64_t{1} << 18;  // 32 KiB, one l
 // Multiples of 3, 5, 7, 11 and 13 repeat every 15015 odd numbers: a byte-aligned pattern of
 // 15015 bytes removes them with a copy.
 constexpr std::size_t kPatternBytes = 15015;
-constexpr std::uint32_t kPresieved[] = {3, 5, 7, 11, 13};
+constexpr ListValue kPresieved[] = {3, 5, 7, 11, 13};
 
 const std::vector<std::uint8_t>& presievePattern() {
     static const std::vector<std::uint8_t> pattern = [] {
@@ -322,7 +322,7 @@ const std::vector<std::uint8_t>& presievePattern() {
         for (std::size_t j = 0; j < kPatternBytes * 8; ++j) {
             const std::uint64_t n = 2 * j + 1;
             bool keep = true;
-            for (std::uint32_t p : kPresieved) {
+            for (ListValue p : kPresieved) {
                 keep = keep && n % p != 0;
             }
             if (keep) {
@@ -357,13 +357,13 @@ inline void setBit(std::uint8_t* bits, std::uint64_t j) {
 }  // namespace
 
 void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
-                     const std::function<bool(std::span<const std::uint32_t>)>& sink) {
+                     const std::function<bool(std::span<const ListValue>)>& sink) {
     if (to < from || to < 2) {
         return;
     }
     if (from <= 2) {
-        const std::uint32_t two = 2;
-        if (!sink(std::span<const std::uint32_t>(&two, 1))) {
+        const ListValue two = 2;
+        if (!sink(std::span<const ListValue>(&two, 1))) {
             return;
         }
     }
@@ -378,14 +378,14 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
     }
     const SmallPrimes& small = smallPrimes();
     // Sieving primes from 17 on, each with the odd index of its next multiple to cross off.
-    std::vector<std::uint32_t> sievers;
+    std::vector<ListValue> sievers;
     std::vector<std::uint64_t> nextMultiple;
     std::size_t nextSiever = 6;  // smallPrimes().primes[6] == 17
 
     // A short range takes a short segment: small builds cost little.
     const std::uint64_t span = (lastIndex | 63) - (firstIndex & ~std::uint64_t{63}) + 1;
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(std::min(span, kSegmentBits) / 8));
-    std::vector<std::uint32_t> found;
+    std::vector<ListValue> found;
     for (std::uint64_t segment = firstIndex & ~std::uint64_t{63}; segment <= lastIndex;
          segment += kSegmentBits) {
         const std::uint64_t segmentEnd = std::min(segment + kSegmentBits, lastIndex + 1);
@@ -395,7 +395,7 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
         fillFromPattern(seg, bytes, segment / 8);
         if (segment == 0) {
             clearBit(seg, 0);  // 1
-            for (std::uint32_t p : kPresieved) {
+            for (ListValue p : kPresieved) {
                 setBit(seg, p / 2);
             }
         }
@@ -411,7 +411,7 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
                     start += p;
                 }
             }
-            sievers.push_back(static_cast<std::uint32_t>(p));
+            sievers.push_back(static_cast<ListValue>(p));
             nextMultiple.push_back(start / 2);
         }
         for (std::size_t k = 0; k < sievers.size(); ++k) {
@@ -431,7 +431,7 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
                 const std::uint64_t j = base + static_cast<std::uint64_t>(__builtin_ctzll(word));
                 word &= word - 1;
                 if (j >= firstIndex && j <= lastIndex) {
-                    found.push_back(static_cast<std::uint32_t>(2 * j + 1));
+                    found.push_back(static_cast<ListValue>(2 * j + 1));
                 }
             }
         }

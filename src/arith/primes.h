@@ -8,18 +8,20 @@
 #include <span>
 #include <vector>
 
+#include "text/numbers.h"
+
 namespace orvanta {
 
 // Whether n is prime (deterministic for every 32-bit n).
-bool isPrime(std::uint32_t n);
+bool isPrime(ListValue n);
 
 // The smallest a >= 1 with a * a > n: 1 for every n below 1.
-std::int32_t divisorBound(std::int32_t n);
+Candidate divisorBound(Candidate n);
 
 // The primes from 2 to 65,537, each odd one with the constants that test divisibility by it with
 // one multiplication: m % p == 0 exactly when (m * inverse) mod 2^32 <= limit, for 32-bit m.
 struct SmallPrimes {
-    std::vector<std::uint32_t> primes;
+    std::vector<ListValue> primes;
     std::vector<std::uint32_t> inverses;  // inverses[i] * primes[i] == 1 mod 2^32 (odd primes)
     std::vector<std::uint32_t> limits;    // (2^32 - 1) / primes[i]
     std::vector<std::uint32_t> squares;   // primes[i] squared, 2^32 - 1 where that does not fit
@@ -41,7 +43,7 @@ std::size_t primesUpToRoot(std::uint32_t m);
 // Hands every prime from `from` to `to` (both included, to below 2^32) to `sink` in ascending
 // order, a segment at a time; the sink returns false to stop.
 void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
-                     const std::function<bool(std::span<const std::uint32_t>)>& sink);
+                     const std::function<bool(std::span<const ListValue>)>& sink);
 
 // An upper bound of the number of primes from 0 to n, for reserving room.
 std::size_t primeCountBound(std::uint64_t n);

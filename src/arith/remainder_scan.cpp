@@ -12,11 +12,11 @@ NumberChars RemainderScan::Zbytek() const {
     return NumberChars(Delitel == -1 ? 0 : number_ % Delitel);
 }
 
-void RemainderScan::writeScratch(LineList& scratch, std::int32_t number) {
+void RemainderScan::writeScratch(LineList& scratch, Candidate number) {
     scratch.clear();
-    const std::int32_t bound = divisorBound(number);
+    const Candidate bound = divisorBound(number);
     scratch.reserve(static_cast<std::size_t>(bound) * 12, static_cast<std::size_t>(bound));
-    for (std::int32_t divisor = 1; divisor <= bound; ++divisor) {
+    for (Candidate divisor = 1; divisor <= bound; ++divisor) {
         scratch.append(NumberChars(number % divisor));
     }
     scratch.remove(0);  // the remainder by 1
@@ -25,7 +25,7 @@ void RemainderScan::writeScratch(LineList& scratch, std::int32_t number) {
 // A remainder 0 among the divisors 2 .. bound means a divisor up to the square root, or (for 2
 // alone) the number itself; 1 has no such divisor, numbers below 1 have no divisors to scan.
 Outcome RemainderScan::run() {
-    const std::int32_t number = number_;
+    const Candidate number = number_;
     Delitel = POdmocnina() + 1;
     unwritten_ = number;
     if (number < 1) {
@@ -37,7 +37,7 @@ Outcome RemainderScan::run() {
     if (number == 2) {
         return Outcome::Composite;
     }
-    return isPrime(static_cast<std::uint32_t>(number)) ? Outcome::Prime : Outcome::Composite;
+    return isPrime(static_cast<ListValue>(number)) ? Outcome::Prime : Outcome::Composite;
 }
 
 const LineList& RemainderScan::VypisMemo() const {

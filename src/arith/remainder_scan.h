@@ -9,6 +9,7 @@
 
 #include "text/line_list.h"
 #include "text/number_text.h"
+#include "text/numbers.h"
 
 namespace orvanta {
 
@@ -19,7 +20,7 @@ enum class Outcome : int { Prime = 0, Composite = 1, Undetermined = 2 };
 // so two instances share nothing.
 class RemainderScan {
 public:
-    explicit RemainderScan(const std::int32_t& number) : number_(number) {}
+    explicit RemainderScan(const Candidate& number) : number_(number) {}
     RemainderScan(const RemainderScan&) = delete;
     RemainderScan& operator=(const RemainderScan&) = delete;
     ~RemainderScan() = default;
@@ -30,7 +31,7 @@ public:
 
     // The smallest a, counting from 1, whose square exceeds the number; 1 for every number below 1.
     // The square is taken in 64 bits, so numbers up to the 32-bit maximum get a bound too.
-    std::int32_t POdmocnina() const { return divisorBound(number_); }
+    Candidate POdmocnina() const { return divisorBound(number_); }
 
     // The number's remainder by the current divisor, as number text; a divisor 0 fails as integer
     // division does.
@@ -39,15 +40,15 @@ public:
     const LineList& VypisMemo() const;
 
     // The divisor counter; before any run it stands where a run starts it.
-    std::int32_t Delitel = 1;
+    Candidate Delitel = 1;
 
 private:
-    static void writeScratch(LineList& scratch, std::int32_t number);
+    static void writeScratch(LineList& scratch, Candidate number);
 
-    const std::int32_t& number_;
+    const Candidate& number_;
     mutable LineList scratch_;
     // The number whose remainders the scratch list is still to be written for.
-    mutable std::optional<std::int32_t> unwritten_;
+    mutable std::optional<Candidate> unwritten_;
 };
 
 }  // namespace orvanta

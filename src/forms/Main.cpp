@@ -227,7 +227,7 @@ void TRozklad::RozlozitBtnClick() {
     RozkladEdit->clear();
     StavLbl->clear();
     reading_.wait();
-    factorization.run(KRozlozeniEdit->text().toStdString(), PrvocislaMemo, [](std::int32_t factor) {
+    factorization.run(KRozlozeniEdit->text().toStdString(), PrvocislaMemo, [](Candidate factor) {
         Test->Cislo = factor;
         return Test->Otestuj();
     });

@@ -16,7 +16,7 @@ TTest* Test = nullptr;
 
 namespace {
 
-QString statusFor(std::int32_t number, const std::function<Outcome()>& test) {
+QString statusFor(Candidate number, const std::function<Outcome()>& test) {
     const QString n = QString::number(number);
     if (number == 2) {
         return TTest::tr("Číslo 2 je prvočíslo");
@@ -80,7 +80,7 @@ void TTest::TestEditKeyPress(KeyChar& key) {
 
 void TTest::TestBtnClick() {
     // Read before the controls are disabled: a text that is no number leaves them enabled.
-    const std::int32_t number = readNumber(TestEdit->text().toStdString());
+    const Candidate number = readNumber(TestEdit->text().toStdString());
     TestBtn->setEnabled(false);
     TestEdit->setEnabled(false);
     Cislo = number;

@@ -6,6 +6,7 @@
 #include "arith/remainder_scan.h"
 #include "forms/form.h"
 #include "forms/widgets.h"
+#include "text/numbers.h"
 
 class QPushButton;
 
@@ -21,7 +22,7 @@ public:
     QPushButton* TestBtn;
     StatusBar* StavStb;
 
-    std::int32_t Cislo = 0;  // the number under test
+    Candidate Cislo = 0;  // the number under test
 
     void FormCreate();
     void TestEditChange();
@@ -30,7 +31,7 @@ public:
     void FormDestroy();
 
     Outcome Otestuj() { return scan_.run(); }
-    std::int32_t POdmocnina() const { return scan_.POdmocnina(); }
+    Candidate POdmocnina() const { return scan_.POdmocnina(); }
     const LineList& VypisMemo() const { return scan_.VypisMemo(); }
 
 private:

@@ -11,11 +11,11 @@ namespace orvanta {
 
 namespace {
 
-constexpr int kFieldLength = 9;
+constexpr int kFieldLength = kCandidateDigits;
 constexpr KeyChar kBackspace = 8;
 constexpr KeyChar kEnter = 13;
 
-std::int32_t fieldNumber(const QLineEdit* field) {
+Candidate fieldNumber(const QLineEdit* field) {
     return readNumber(field->text().toStdString());
 }
 

@@ -409,13 +409,13 @@ void LineList::append(std::string_view line) {
 
 // Each line costs its digits and a line end, wherever the line end goes; a line that does not
 // fit stops the appending as it would stop a single append.
-std::size_t LineList::fittingNumbers(std::span<const std::uint32_t> numbers) const {
+std::size_t LineList::fittingNumbers(std::span<const ListValue> numbers) const {
     std::size_t size = this->size();
     if (size + numbers.size() * 12 <= kCapacity) {
         return numbers.size();
     }
     std::size_t fitting = 0;
-    for (std::uint32_t number : numbers) {
+    for (ListValue number : numbers) {
         size += decimalLength(number) + kLineEnd.size();
         if (size > kCapacity) {
             break;
@@ -425,7 +425,7 @@ std::size_t LineList::fittingNumbers(std::span<const std::uint32_t> numbers) con
     return fitting;
 }
 
-std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
+std::size_t LineList::appendNumbers(std::span<const ListValue> numbers) {
     const std::size_t fitting = fittingNumbers(numbers);
     if (fitting == 0) {
         return 0;
@@ -447,7 +447,7 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
     char* const text = block.text.data();
     char* out = text + before;
     for (std::size_t k = 0; k < fitting; ++k) {
-        const std::uint32_t number = numbers[k];
+        const ListValue number = numbers[k];
         const unsigned length = decimalLength(number);
         if (open) {
             *out++ = '\r';

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/numbers.h"
+
 namespace orvanta {
 
 // What a reader has found out about the lines of one block of a list's text. The block keeps it
@@ -106,12 +108,12 @@ public:
     void append(std::string_view line);
     // Appends each number as a line, as many as fit below the capacity, as one change: one
     // notification when any was appended. Returns how many were appended.
-    std::size_t appendNumbers(std::span<const std::uint32_t> numbers);
+    std::size_t appendNumbers(std::span<const ListValue> numbers);
     // Appends the other's lines, their text shared, as one change. This list must be empty or end
     // with a line end, and the other must end with one.
     void appendList(const LineList& other);
     // How many of these numbers appendNumbers would append.
-    std::size_t fittingNumbers(std::span<const std::uint32_t> numbers) const;
+    std::size_t fittingNumbers(std::span<const ListValue> numbers) const;
     // Replaces line i for 0 <= i < count, or fills the empty place at count of a list that is empty
     // or ends with a line end; every other index does nothing. Notifies when it changes the text.
     void replace(int i, std::string_view line);

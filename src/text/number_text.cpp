@@ -6,12 +6,12 @@
 
 namespace orvanta {
 
-NumberChars::NumberChars(std::int32_t value) {
+NumberChars::NumberChars(Number value) {
     auto end = std::to_chars(chars_, chars_ + sizeof chars_, value).ptr;
     length_ = static_cast<unsigned char>(end - chars_);
 }
 
-std::string numberText(std::int32_t value) {
+std::string numberText(Number value) {
     return std::string(NumberChars(value).view());
 }
 
@@ -31,7 +31,7 @@ int digitValue(char c, int base) {
 
 }  // namespace
 
-bool tryReadNumber(std::string_view text, std::int32_t& value) {
+bool tryReadNumber(std::string_view text, Number& value) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
         ++i;
@@ -55,7 +55,8 @@ bool tryReadNumber(std::string_view text, std::int32_t& value) {
     }
     // The magnitude may reach 2^31 only for a negative number; checked per digit, so it never
     // overflows however long the text is.
-    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    const std::int64_t limit =
+        negative ? -std::int64_t{kSmallestNumber} : std::int64_t{kLargestNumber};
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         int digit = digitValue(text[i], base);
@@ -67,7 +68,7 @@ bool tryReadNumber(std::string_view text, std::int32_t& value) {
             return false;
         }
     }
-    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    value = static_cast<Number>(negative ? -magnitude : magnitude);
     return true;
 }
 
@@ -77,8 +78,8 @@ std::string notANumberMessage(std::string_view text) {
     return message;
 }
 
-std::int32_t readNumber(std::string_view text) {
-    std::int32_t value = 0;
+Number readNumber(std::string_view text) {
+    Number value = 0;
     if (!tryReadNumber(text, value)) {
         throw Error(notANumberMessage(text));
     }

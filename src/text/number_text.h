@@ -5,13 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "text/numbers.h"
+
 namespace orvanta {
 
 // The decimal text of one 32-bit number, held without touching the heap (the remainder scan writes
 // millions of them).
 class NumberChars {
 public:
-    explicit NumberChars(std::int32_t value);
+    explicit NumberChars(Number value);
     std::string_view view() const { return {chars_, length_}; }
     operator std::string_view() const { return view(); }
 
@@ -21,20 +23,20 @@ private:
 };
 
 // Plain decimal digits, a leading "-" for negatives, no leading zeros, no grouping.
-std::string numberText(std::int32_t value);
+std::string numberText(Number value);
 
 // Reads optional leading blanks, an optional sign, then decimal digits or hexadecimal digits after
 // "$", "x" or "0x"; nothing may follow and the value must fit in 32 signed bits. Anything else
 // throws Error("'<text>' is not a valid integer value").
-std::int32_t readNumber(std::string_view text);
+Number readNumber(std::string_view text);
 
 // The same reading without the failure, for callers that only ask whether the text is a number.
-bool tryReadNumber(std::string_view text, std::int32_t& value);
+bool tryReadNumber(std::string_view text, Number& value);
 
 std::string notANumberMessage(std::string_view text);
 
 // The digits of a number without sign, for writing millions of lines straight into a text.
-inline unsigned decimalLength(std::uint32_t value) {
+inline unsigned decimalLength(ListValue value) {
     unsigned length = 1;
     for (std::uint32_t limit :
          {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u}) {
@@ -44,7 +46,7 @@ inline unsigned decimalLength(std::uint32_t value) {
 }
 
 // Writes the digits of value ending just before `end`.
-inline void writeDigitsBefore(char* end, std::uint32_t value) {
+inline void writeDigitsBefore(char* end, ListValue value) {
     constexpr char kDigitPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"

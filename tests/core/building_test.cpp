@@ -195,8 +195,8 @@ struct ClickResult {
     std::string extension;
     BuildStatus status;
     std::string events;
-    std::int32_t kandidat = 0;
-    std::int32_t delitel = 0;
+    Candidate kandidat = 0;
+    Candidate delitel = 0;
     std::string scratch;
     bool operator==(const ClickResult&) const = default;
 };
@@ -327,7 +327,7 @@ bool primeByTrialDivision(std::int64_t n, const std::vector<int>& smallPrimes) {
 }
 
 TEST(SieveBuild, ExtendsToRandomBoundsUpToTheLargestAgainstTrialDivision) {
-    const std::vector<int> smallPrimes = testing_support::primesUpTo(46341);
+    const std::vector<int> smallPrimes = testing_support::primesUpTo(kLargestListValueBound);
     std::mt19937 random(99);
     std::vector<std::pair<std::int64_t, std::int64_t>> windows = {
         {999997000, 999999999}, {2147480000, 2147483647}, {3, 5000}};
@@ -370,19 +370,18 @@ TEST(SieveBuild, BuildsToLargerBoundsAgainstASieve) {
 // primes, the largest fitting bound's text fits and one more prime would not.
 TEST(SieveBuild, TheLargestFittingBoundIsTheLastBeforeTheCapacity) {
     std::size_t size = 0;
-    std::uint32_t last = 0;
-    forEachPrimeRun(0, kLargestFittingBound, [&](std::span<const std::uint32_t> primes) {
-        for (std::uint32_t prime : primes) {
-            size += NumberChars(static_cast<std::int32_t>(prime)).view().size() + 2;
+    ListValue last = 0;
+    forEachPrimeRun(0, kLargestFittingBound, [&](std::span<const ListValue> primes) {
+        for (ListValue prime : primes) {
+            size += NumberChars(static_cast<Number>(prime)).view().size() + 2;
         }
         last = primes.back();
         return true;
     });
-    const std::uint32_t next = kLargestFittingBound + 1;
+    const ListValue next = kLargestFittingBound + 1;
     ASSERT_TRUE(isPrime(next));
     EXPECT_LE(size, LineList::kCapacity) << last;
-    EXPECT_GT(size + NumberChars(static_cast<std::int32_t>(next)).view().size() + 2,
-              LineList::kCapacity);
+    EXPECT_GT(size + NumberChars(static_cast<Number>(next)).view().size() + 2, LineList::kCapacity);
 }
 
 // Where two long texts first differ, npos where they do not: a failure shows a place, not the
@@ -457,7 +456,7 @@ TEST(SieveBuild, NotesTheConsecutivePrimesItMakes) {
     const std::vector<const LineList*> lists = {&copy, &built.database, &loaded.database};
     for (const LineList* list : lists) {
         for (const char* number : {"999999999", "1998", "3994009", "997", "-4"}) {
-            const auto prime = [](std::int32_t) { return Outcome::Prime; };
+            const auto prime = [](Candidate) { return Outcome::Prime; };
             Factorization fast;
             fast.run(number, *list, prime);
             reference::FullWalkFactorization walk;

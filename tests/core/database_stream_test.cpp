@@ -12,7 +12,7 @@
 namespace orvanta {
 namespace {
 
-std::string streamed(std::int32_t bound) {
+std::string streamed(Candidate bound) {
     std::string text;
     streamNewDatabase(bound, [&text](std::string_view piece) {
         EXPECT_FALSE(piece.empty());

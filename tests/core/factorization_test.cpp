@@ -21,7 +21,7 @@ class FactorizationTest : public testing::Test {
 protected:
     void factorize(const std::string& entry, const LineList& database) {
         tested.clear();
-        factorization.run(entry, database, [this](std::int32_t factor) {
+        factorization.run(entry, database, [this](Candidate factor) {
             tested.push_back(factor);
             Cislo = factor;
             return otestuj.run();
@@ -38,10 +38,10 @@ protected:
         return named;
     }
 
-    std::int32_t Cislo = 0;
+    Candidate Cislo = 0;
     RemainderScan otestuj{Cislo};
     Factorization factorization;
-    std::vector<std::int32_t> tested;
+    std::vector<Candidate> tested;
 };
 
 struct FactorCase {
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FactorizationTest, TestsEveryFactorAboveTwoInListOrder) {
     factorize("360", primeList(100));
     EXPECT_EQ(factors(), "2\r\n2\r\n2\r\n3\r\n3\r\n5\r\n");
-    EXPECT_EQ(tested, (std::vector<std::int32_t>{3, 3, 5}));
+    EXPECT_EQ(tested, (std::vector<Candidate>{3, 3, 5}));
     EXPECT_EQ(Cislo, 5);
 }
 
@@ -145,7 +145,7 @@ struct RunResult {
     std::string result;
     std::vector<std::string> notPrime;
     std::int32_t pozice = 0;
-    std::vector<std::int32_t> tested;
+    std::vector<Candidate> tested;
     bool operator==(const RunResult&) const = default;
 };
 
@@ -160,7 +160,7 @@ public:
     RunResult run(const std::string& entry, const LineList& database) {
         RunResult r;
         try {
-            factorization.run(entry, database, [&](std::int32_t factor) {
+            factorization.run(entry, database, [&](Candidate factor) {
                 r.tested.push_back(factor);
                 Cislo = factor;
                 return otestuj.run();
@@ -177,7 +177,7 @@ public:
     }
 
 private:
-    std::int32_t Cislo = 0;
+    Candidate Cislo = 0;
     RemainderScan otestuj{Cislo};
     Way factorization;
 };
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(ReadWholeOrInParts, FastFactorizationSplit,
 LineList readThenEdited(const LineList& list, const std::function<void(LineList&)>& edit) {
     LineList edited = list;
     Factorization first;
-    first.run("12", edited, [](std::int32_t) { return Outcome::Prime; });
+    first.run("12", edited, [](Candidate) { return Outcome::Prime; });
     edit(edited);
     return edited;
 }

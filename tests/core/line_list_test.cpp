@@ -274,12 +274,12 @@ TEST(LineList, ListsGivenTheirOwnLinesOrKeptRoomStaySound) {
 }
 
 TEST(LineList, AppendNumbersIsAppendingEachNumber) {
-    const std::vector<std::uint32_t> numbers = {0, 7, 10, 99, 100, 65537, 999999937, 4294967295u};
+    const std::vector<ListValue> numbers = {0, 7, 10, 99, 100, 65537, 999999937, 4294967295u};
     for (const char* start : {"", "x\r\n", "x"}) {
         LineList one(start);
         LineList each(start);
         EXPECT_EQ(one.appendNumbers(numbers), numbers.size());
-        for (std::uint32_t n : numbers) {
+        for (ListValue n : numbers) {
             each.append(std::to_string(n));
         }
         EXPECT_EQ(one.text(), each.text());

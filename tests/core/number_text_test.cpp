@@ -9,7 +9,7 @@ namespace {
 
 struct Reading {
     const char* text;
-    std::int32_t value;
+    Number value;
 };
 
 class ReadsNumberText : public testing::TestWithParam<Reading> {};

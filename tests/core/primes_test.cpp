@@ -53,7 +53,7 @@ TEST(IsPrime, AgreesWithTrialDivisionAcrossEveryWayItTakes) {
 }
 
 TEST(PrimesUpToRoot, CountsThePrimesWhoseSquareIsAtMostTheNumber) {
-    const std::vector<std::uint32_t>& primes = smallPrimes().primes;
+    const std::vector<ListValue>& primes = smallPrimes().primes;
     auto counted = [&](std::uint64_t m) {
         std::size_t i = 0;
         while (i < primes.size() && std::uint64_t{primes[i]} * primes[i] <= m) {

@@ -20,8 +20,8 @@ std::vector<std::string> firstLines(const LineList& list, int howMany) {
 }
 
 struct ScanCase {
-    std::int32_t number;
-    std::int32_t bound;
+    Candidate number;
+    Candidate bound;
     int scratchLines;
     std::vector<std::string> firstScratchLines;
     Outcome outcome;
@@ -31,7 +31,7 @@ class RemainderScanCases : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(RemainderScanCases, BoundScratchListAndOutcome) {
     const ScanCase& c = GetParam();
-    std::int32_t number = c.number;
+    Candidate number = c.number;
     RemainderScan scan(number);
     EXPECT_EQ(scan.POdmocnina(), c.bound);
     EXPECT_EQ(scan.run(), c.outcome);
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{2147483647, 46341, 46340, {"1", "1", "3", "2", "1"}, Outcome::Prime}));
 
 TEST(RemainderScan, TwiceOnTheSameNumberGivesTheSameOutcomeAndList) {
-    std::int32_t number = 97;
+    Candidate number = 97;
     RemainderScan scan(number);
     scan.run();
     std::string first(scan.VypisMemo().text());
@@ -67,8 +67,8 @@ TEST(RemainderScan, TwiceOnTheSameNumberGivesTheSameOutcomeAndList) {
 }
 
 TEST(RemainderScan, TwoInstancesShareNothing) {
-    std::int32_t kandidat = 25;
-    std::int32_t cislo = 999999937;
+    Candidate kandidat = 25;
+    Candidate cislo = 999999937;
     RemainderScan cyklus(kandidat);
     RemainderScan otestuj(cislo);
     EXPECT_EQ(cyklus.run(), Outcome::Composite);
@@ -80,7 +80,7 @@ TEST(RemainderScan, TwoInstancesShareNothing) {
 }
 
 TEST(RemainderScan, ReadsTheOwnersNumberAtEachRun) {
-    std::int32_t kandidat = 4;
+    Candidate kandidat = 4;
     RemainderScan cyklus(kandidat);
     EXPECT_EQ(cyklus.run(), Outcome::Composite);
     kandidat = 5;
@@ -90,23 +90,23 @@ TEST(RemainderScan, ReadsTheOwnersNumberAtEachRun) {
 // The outcome without the text list against the scan of the written list: outcome, counter and
 // scratch list alike, for every number up to 20,000, the edges of 32 bits and seeded random ones.
 TEST(RemainderScan, RunGivesWhatTheLiteralScanGives) {
-    std::vector<std::int32_t> numbers;
-    for (std::int32_t n = -3; n <= 20000; ++n) {
+    std::vector<Candidate> numbers;
+    for (Candidate n = -3; n <= 20000; ++n) {
         numbers.push_back(n);
     }
-    for (std::int32_t n : {-2147483647 - 1, 2147395599, 2147395600, 2147395601, 2147483646,
-                           2147483647, 999999937, 999999999, 1000014129, 1000014128}) {
+    for (Candidate n : {-2147483647 - 1, 2147395599, 2147395600, 2147395601, 2147483646, 2147483647,
+                        999999937, 999999999, 1000014129, 1000014128}) {
         numbers.push_back(n);
     }
     std::mt19937 random(1);
     for (int k = 0; k < 150; ++k) {
-        numbers.push_back(static_cast<std::int32_t>(random() % 2147483648u));
+        numbers.push_back(static_cast<Candidate>(random() % 2147483648u));
     }
-    std::int32_t fastNumber = 0;
-    std::int32_t literalNumber = 0;
+    Candidate fastNumber = 0;
+    Candidate literalNumber = 0;
     RemainderScan fast(fastNumber);
     reference::RemainderScanLiteral literal(literalNumber);
-    for (std::int32_t n : numbers) {
+    for (Candidate n : numbers) {
         fastNumber = literalNumber = n;
         SCOPED_TRACE(n);
         ASSERT_EQ(fast.run(), literal.run());
@@ -121,7 +121,7 @@ TEST(RemainderScan, RunGivesWhatTheLiteralScanGives) {
 // Before any run the counter stands where a run starts it; a counter set by hand to 0 fails as
 // integer division does, and -1 divides even the smallest number.
 TEST(RemainderScan, ZbytekBeforeARunAndForEveryCounter) {
-    std::int32_t number = 7;
+    Candidate number = 7;
     RemainderScan scan(number);
     EXPECT_EQ(scan.Delitel, 1);
     EXPECT_EQ(std::string_view(scan.Zbytek()), "0");
@@ -140,7 +140,7 @@ TEST(RemainderScan, ZbytekBeforeARunAndForEveryCounter) {
 }
 
 TEST(RemainderScan, TheScratchListIsThatOfTheLastRunWhenReadLater) {
-    std::int32_t number = 25;
+    Candidate number = 25;
     RemainderScan scan(number);
     scan.run();
     number = 97;

@@ -35,9 +35,9 @@ std::vector<std::int64_t> primeFactors(std::int64_t n) {
     return factors;
 }
 
-std::vector<std::int32_t> everyEntry() {
-    std::vector<std::int32_t> all(std::begin(kStrongPseudoprimesBelow1e9),
-                                  std::end(kStrongPseudoprimesBelow1e9));
+std::vector<Candidate> everyEntry() {
+    std::vector<Candidate> all(std::begin(kStrongPseudoprimesBelow1e9),
+                               std::end(kStrongPseudoprimesBelow1e9));
     all.insert(all.end(), std::begin(kStrongPseudoprimesAbove1e9),
                std::end(kStrongPseudoprimesAbove1e9));
     return all;
@@ -45,7 +45,7 @@ std::vector<std::int32_t> everyEntry() {
 
 // The table holds what its name says: composites, in order, each passing both bases.
 TEST(StrongPseudoprimes, EachEntryIsACompositeThatPassesBases2And7) {
-    const std::vector<std::int32_t> all = everyEntry();
+    const std::vector<Candidate> all = everyEntry();
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i]);
         const auto n = static_cast<std::uint64_t>(all[i]);
@@ -62,15 +62,15 @@ TEST(StrongPseudoprimes, EachEntryIsACompositeThatPassesBases2And7) {
 }
 
 TEST(StrongPseudoprimes, ThePrimalityTestAndTheRemainderScanFindEachComposite) {
-    std::int32_t number = 0;
+    Candidate number = 0;
     RemainderScan scan(number);
-    for (std::int32_t n : everyEntry()) {
+    for (Candidate n : everyEntry()) {
         SCOPED_TRACE(n);
-        EXPECT_FALSE(isPrime(static_cast<std::uint32_t>(n)));
+        EXPECT_FALSE(isPrime(static_cast<ListValue>(n)));
         number = n;
         EXPECT_EQ(scan.run(), Outcome::Composite);
         for (std::int64_t p : primeFactors(n)) {
-            EXPECT_TRUE(isPrime(static_cast<std::uint32_t>(p))) << p;
+            EXPECT_TRUE(isPrime(static_cast<ListValue>(p))) << p;
         }
     }
 }
@@ -78,16 +78,16 @@ TEST(StrongPseudoprimes, ThePrimalityTestAndTheRemainderScanFindEachComposite) {
 // Over a database that reaches their square roots they split into the oracle's factors; over one
 // that does not, each stays whole and is named as no prime.
 TEST(StrongPseudoprimes, AFactorizationSplitsEachOrNamesItAsNoPrime) {
-    const LineList toRoot = testing_support::primeList(31623);
+    const LineList toRoot = testing_support::primeList(kLargestCandidateBound);
     const LineList onlyTwo("2\r\n");
-    std::int32_t Cislo = 0;
+    Candidate Cislo = 0;
     RemainderScan otestuj(Cislo);
-    const FactorCheck check = [&](std::int32_t factor) {
+    const FactorCheck check = [&](Candidate factor) {
         Cislo = factor;
         return otestuj.run();
     };
     Factorization factorization;
-    for (std::int32_t n : kStrongPseudoprimesBelow1e9) {
+    for (Candidate n : kStrongPseudoprimesBelow1e9) {
         SCOPED_TRACE(n);
         const std::string entry = std::to_string(n);
         std::string joined;

@@ -5,8 +5,8 @@
 
 namespace orvanta::reference {
 
-std::int32_t RemainderScanLiteral::POdmocnina() const {
-    std::int32_t a = 0;
+Candidate RemainderScanLiteral::POdmocnina() const {
+    Candidate a = 0;
     do {
         ++a;
     } while (std::int64_t{a} * a <= number_);
@@ -15,11 +15,11 @@ std::int32_t RemainderScanLiteral::POdmocnina() const {
 
 Outcome RemainderScanLiteral::run() {
     scratch_.clear();
-    const std::int32_t bound = counter_.POdmocnina();
+    const Candidate bound = counter_.POdmocnina();
     scratch_.reserve(static_cast<std::size_t>(bound) * 12, static_cast<std::size_t>(bound));
     Delitel = 1;
     // All remainders are written before any is looked at; a zero found early stops nothing.
-    for (std::int32_t k = 0; k < bound; ++k) {
+    for (Candidate k = 0; k < bound; ++k) {
         counter_.Delitel = Delitel;
         scratch_.append(counter_.Zbytek());
         ++Delitel;
@@ -50,7 +50,7 @@ void RemainderScanBuilder::scanCandidates(std::int64_t first,
                                           const std::function<void(std::string_view)>& keep) {
     // Counting in 64 bits lets a bound of the 32-bit maximum end.
     for (std::int64_t candidate = first; candidate <= Mez; ++candidate) {
-        Kandidat = static_cast<std::int32_t>(candidate);
+        Kandidat = static_cast<Candidate>(candidate);
         switch (scan_.run()) {
             case Outcome::Prime:
                 keep(NumberChars(Kandidat));
@@ -71,7 +71,7 @@ void RemainderScanBuilder::NovaDatabaze(BuildView& view) {
 }
 
 void RemainderScanBuilder::RozsireniDatabaze(BuildView& view) {
-    const std::int32_t start = Kandidat;
+    const Candidate start = Kandidat;
     if (!startExtension(view)) {
         return;
     }
@@ -91,11 +91,11 @@ void FullWalkFactorization::run(std::string_view entry, const LineList& database
 
 // A line of 1 or -1 would divide forever without changing anything, so such a line is passed
 // over.
-void FullWalkFactorization::walk(std::int32_t number, const LineList& database) {
+void FullWalkFactorization::walk(Candidate number, const LineList& database) {
     if (number != 0) {
         do {
             std::string_view line = database.line(Pozice);
-            const std::int32_t divisor = readNumber(line);
+            const Candidate divisor = readNumber(line);
             if (divisor == 0) {
                 throw Error("Division by zero");
             }

@@ -18,17 +18,17 @@ namespace orvanta::reference {
 // The remainder scan that writes every remainder into its scratch list before it scans the list.
 class RemainderScanLiteral {
 public:
-    explicit RemainderScanLiteral(const std::int32_t& number) : number_(number), counter_(number) {}
+    explicit RemainderScanLiteral(const Candidate& number) : number_(number), counter_(number) {}
 
     Outcome run();
     // The smallest a, counting from 1, whose square exceeds the number.
-    std::int32_t POdmocnina() const;
+    Candidate POdmocnina() const;
     const LineList& VypisMemo() const { return scratch_; }
 
-    std::int32_t Delitel = 1;
+    Candidate Delitel = 1;
 
 private:
-    const std::int32_t& number_;
+    const Candidate& number_;
     RemainderScan counter_;  // gives the remainder by Delitel
     LineList scratch_;
 };
@@ -58,7 +58,7 @@ public:
     void run(std::string_view entry, const LineList& database, const FactorCheck& check);
 
 private:
-    void walk(std::int32_t number, const LineList& database);
+    void walk(Candidate number, const LineList& database);
 };
 
 }  // namespace orvanta::reference
