@@ -58,6 +58,8 @@ inline constexpr const char* kErrorLine = "ERROR!!!";
 // The largest bound whose new database fits a list's capacity: its 94,258,742 lines take
 // 1,073,741,820 characters, and the next prime, 1,915,193,887, would not fit.
 inline constexpr Candidate kLargestFittingBound = 1915193886;
+static_assert(kLargestCandidate <= kLargestFittingBound,
+              "a database up to any bound a person types fits a list");
 
 // The extension list. A sieve's extension leaves its lines where they are, at the end of the
 // database, and the hidden list is written out from there only when someone reads it.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace orvanta {
 
@@ -44,6 +45,10 @@ bool strongProbablePrime(std::uint32_t n, std::uint32_t base) {
 
 SmallPrimes makeSmallPrimes() {
     constexpr ListValue kLimit = 65537;
+    // The last one's square is above every 32-bit number, so every composite one has its smallest
+    // prime factor among them; a composite list value has it below its divisor bound.
+    static_assert(std::uint64_t{kLimit} * kLimit > std::numeric_limits<std::uint32_t>::max());
+    static_assert(kLimit >= kLargestListValueBound);
     std::vector<bool> composite(kLimit + 1, false);
     SmallPrimes table;
     for (ListValue n = 2; n <= kLimit; ++n) {
@@ -73,6 +78,8 @@ namespace {
 
 // Arithmetic modulo an odd n below 2^31 in Montgomery form (x stands for x * 2^32 mod n): a
 // product costs two multiplications and no division, and no sum below overflows 64 bits.
+// isPrime takes it for every list value.
+static_assert(std::uint64_t{kLargestListValue} < std::uint64_t{1} << 31);
 class Montgomery {
 public:
     explicit Montgomery(std::uint32_t n) : n_(n), negInverse_(0u - inverse(n)) {
