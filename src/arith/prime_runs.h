@@ -35,8 +35,8 @@ struct PrimeRuns {
     std::vector<OtherLine> others;  // in line order
 };
 
-// The value of plain number text: digits only, no leading zero, at most 2^31 - 1; false for
-// anything else.
+// The value of plain number text: digits only, no leading zero, at most kLargestListValue; false
+// for anything else.
 bool plainValue(std::string_view text, ListValue& value);
 
 // The runs and other lines of a whole list, from what its blocks keep; a block without a note is

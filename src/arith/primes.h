@@ -32,9 +32,9 @@ const SmallPrimes& smallPrimes();
 std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end);
 
 // The index of the first prime from `first` on, among the first `cap` of smallPrimes() whose
-// square is at most m (at most 2^31 - 1 where m is larger), that divides m; `cap` where none does.
-// The same as firstDividingPrime(m, first, min(primesUpToRoot(m), cap)), with the root found on
-// the way.
+// square is at most m (at most kLargestListValue where m is larger), that divides m; `cap` where
+// none does. The same as firstDividingPrime(m, first, min(primesUpToRoot(m), cap)), with the root
+// found on the way.
 std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap);
 
 // The number of small primes p with p * p <= m.
