@@ -31,7 +31,7 @@ inline constexpr Candidate kLargestCandidateBound = 31'623;
 using ListValue = std::uint32_t;
 // The largest value a line's number text reads as: every list value is a Number too.
 inline constexpr ListValue kLargestListValue = static_cast<ListValue>(kLargestNumber);
-// Its divisor bound: the small primes below it divide every list value that is no prime.
+// Its divisor bound: a list value that is no prime has a prime factor below it.
 inline constexpr ListValue kLargestListValueBound = 46'341;
 
 namespace numbers_detail {
