@@ -45,7 +45,7 @@ Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
         const std::size_t count = std::max<std::size_t>(lines.size(), 1);
         for (std::size_t i = 0; i < count; ++i) {
             const std::string line = i < lines.size() ? lines[i] : "";
-            Candidate d = 0;
+            Number d = 0;
             if (!tryReadNumber(line, d)) {
                 e.failure = notANumberMessage(line);
                 return e;

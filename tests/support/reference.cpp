@@ -95,7 +95,7 @@ void FullWalkFactorization::walk(Candidate number, const LineList& database) {
     if (number != 0) {
         do {
             std::string_view line = database.line(Pozice);
-            const Candidate divisor = readNumber(line);
+            const Number divisor = readNumber(line);
             if (divisor == 0) {
                 throw Error("Division by zero");
             }
