@@ -50,6 +50,41 @@ void printHelp() {
         orvanta::numberText(orvanta::kLargestFittingBound).c_str());
 }
 
+// The words of a failure, the error box's English texts.
+std::string reasonText(const orvanta::FileReason& reason) {
+    if (reason.notRegularFile) {
+        return "Not a regular file";
+    }
+    if (reason.systemText.empty()) {
+        return "System error " + std::to_string(reason.code);
+    }
+    return reason.systemText;
+}
+
+std::string describe(const orvanta::Error& error) {
+    using orvanta::ErrorKind;
+    switch (error.kind()) {
+        case ErrorKind::NotANumber:
+            return "'" + error.text() + "' is not a valid integer value";
+        case ErrorKind::OverCapacity:
+            return "Text exceeds memo capacity";
+        case ErrorKind::DivisionByZero:
+            return "Division by zero";
+        case ErrorKind::CannotOpen:
+            return "Cannot open file \"" + error.path() + "\". " + reasonText(error.reason());
+        case ErrorKind::CannotCreate:
+            return "Cannot create file \"" + error.path() + "\". " + reasonText(error.reason());
+        case ErrorKind::WriteFailed:
+            return "Stream write error";
+    }
+    return "Unknown failure";
+}
+
+int failed(const std::string& message) {
+    std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(message).c_str());
+    return kFailed;
+}
+
 int wrongArguments(const std::string& complaint) {
     std::fprintf(stderr,
                  "orvanta-prv: %s\nUsage: orvanta-prv [--] BOUND FILE\n"
@@ -61,7 +96,7 @@ int wrongArguments(const std::string& complaint) {
 // Writes each piece to standard output as it comes, byte for byte.
 void writeToStandardOutput(std::string_view piece) {
     if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
-        throw orvanta::Error("Stream write error");
+        throw orvanta::Error(orvanta::ErrorKind::WriteFailed);
     }
 }
 
@@ -73,9 +108,9 @@ int build(const std::string& boundText, const std::string& file) {
     }
     const std::int32_t bound = orvanta::readNumber(boundText);
     if (bound > orvanta::kLargestFittingBound) {
-        throw orvanta::Error(std::string(orvanta::LineList::kCapacityMessage) +
-                             ": the largest bound whose database fits is " +
-                             orvanta::numberText(orvanta::kLargestFittingBound));
+        return failed(describe(orvanta::Error(orvanta::ErrorKind::OverCapacity)) +
+                      ": the largest bound whose database fits is " +
+                      orvanta::numberText(orvanta::kLargestFittingBound));
     }
     // The text goes out as it is sieved, never held whole.
     if (target) {
@@ -91,7 +126,7 @@ int build(const std::string& boundText, const std::string& file) {
     orvanta::files::failWritesPastTheSizeLimit();
     orvanta::streamNewDatabase(bound, writeToStandardOutput);
     if (std::fflush(stdout) != 0) {
-        throw orvanta::Error("Stream write error");
+        throw orvanta::Error(orvanta::ErrorKind::WriteFailed);
     }
     return 0;
 }
@@ -129,7 +164,7 @@ int main(int argc, char** argv) {
     try {
         return build(operands[0], operands[1]);
     } catch (const orvanta::Error& error) {
-        std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(error.message()).c_str());
+        return failed(describe(error));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvanta-prv: %s\n", error.what());
     }

@@ -423,8 +423,9 @@ private slots:
 
     void theGuardShowsFailuresWithTheFullStopRuleAndSwallowsTheSilentAbort() {
         QVERIFY(runGuarded([] {}));
-        QVERIFY(!runGuarded([] { throw Error("'12a' is not a valid integer value"); }));
-        QVERIFY(!runGuarded([] { throw Error("Zadaná databáze neexistuje!!!"); }));
+        QVERIFY(!runGuarded([] { throw notANumber("12a"); }));
+        QVERIFY(!runGuarded(
+            [] { throw WordedError(QStringLiteral("Zadaná databáze neexistuje!!!")); }));
         QVERIFY(!runGuarded([] { throw SilentAbort(); }));
         QVERIFY(!runGuarded([] { throw std::runtime_error("bad"); }));
         QCOMPARE(scripted.takeLog(),
