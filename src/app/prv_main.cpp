@@ -13,6 +13,7 @@
 
 #include "arith/building.h"
 #include "arith/database_stream.h"
+#include "failure_words.h"
 #include "files/file_system.h"
 #include "files/line_file.h"
 #include "text/error.h"
@@ -50,36 +51,6 @@ void printHelp() {
         orvanta::numberText(orvanta::kLargestFittingBound).c_str());
 }
 
-// The words of a failure, the error box's English texts.
-std::string reasonText(const orvanta::FileReason& reason) {
-    if (reason.notRegularFile) {
-        return "Not a regular file";
-    }
-    if (reason.systemText.empty()) {
-        return "System error " + std::to_string(reason.code);
-    }
-    return reason.systemText;
-}
-
-std::string describe(const orvanta::Error& error) {
-    using orvanta::ErrorKind;
-    switch (error.kind()) {
-        case ErrorKind::NotANumber:
-            return "'" + error.text() + "' is not a valid integer value";
-        case ErrorKind::OverCapacity:
-            return "Text exceeds memo capacity";
-        case ErrorKind::DivisionByZero:
-            return "Division by zero";
-        case ErrorKind::CannotOpen:
-            return "Cannot open file \"" + error.path() + "\". " + reasonText(error.reason());
-        case ErrorKind::CannotCreate:
-            return "Cannot create file \"" + error.path() + "\". " + reasonText(error.reason());
-        case ErrorKind::WriteFailed:
-            return "Stream write error";
-    }
-    return "Unknown failure";
-}
-
 int failed(const std::string& message) {
     std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(message).c_str());
     return kFailed;
@@ -108,7 +79,7 @@ int build(const std::string& boundText, const std::string& file) {
     }
     const std::int32_t bound = orvanta::readNumber(boundText);
     if (bound > orvanta::kLargestFittingBound) {
-        return failed(describe(orvanta::Error(orvanta::ErrorKind::OverCapacity)) +
+        return failed(orvanta::inEnglish(orvanta::Error(orvanta::ErrorKind::OverCapacity)) +
                       ": the largest bound whose database fits is " +
                       orvanta::numberText(orvanta::kLargestFittingBound));
     }
@@ -164,7 +135,7 @@ int main(int argc, char** argv) {
     try {
         return build(operands[0], operands[1]);
     } catch (const orvanta::Error& error) {
-        return failed(describe(error));
+        return failed(orvanta::inEnglish(error));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvanta-prv: %s\n", error.what());
     }
