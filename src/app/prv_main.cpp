@@ -51,6 +51,7 @@ void printHelp() {
         orvanta::numberText(orvanta::kLargestFittingBound).c_str());
 }
 
+// Reports a failure in the error box's words and its full-stop rule.
 int failed(const std::string& message) {
     std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(message).c_str());
     return kFailed;

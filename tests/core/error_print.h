@@ -1,6 +1,7 @@
 // How a failure reads in a test's report: its kind and values.
 #pragma once
 
+#include <iterator>
 #include <ostream>
 
 #include "text/error.h"
@@ -10,6 +11,8 @@ namespace orvanta {
 inline void PrintTo(const Error& error, std::ostream* out) {
     static constexpr const char* kKinds[] = {"NotANumber", "OverCapacity", "DivisionByZero",
                                              "CannotOpen", "CannotCreate", "WriteFailed"};
+    static_assert(std::size(kKinds) == static_cast<std::size_t>(ErrorKind::WriteFailed) + 1,
+                  "a name for every kind");
     *out << "Error{" << kKinds[static_cast<int>(error.kind())];
     if (!error.text().empty()) {
         *out << " text '" << error.text() << "'";
