@@ -71,12 +71,12 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Written a mebibyte at a time, each write ending at a mebibyte of the file: one write of
-// hundreds of mebibytes holds the file's lock and meets the system's limit of unwritten pages
-// alone, and a write of two mebibytes or more lets the page cache take pages of that size,
-// which a system that must first clear or fetch them gives out several times slower than small
-// ones (a save to 550 MB took 4x what `cat` takes).
-constexpr std::size_t kWriteAtMost = std::size_t{1} << 20;
+// Written a quarter of a mebibyte at a time, each write ending at such a boundary of the file:
+// one write of hundreds of mebibytes holds the file's lock and meets the system's limit of
+// unwritten pages alone, and a large write lets the page cache take pages as large, which a
+// system that must first clear or fetch them gives out several times slower than small ones (a
+// save of 550 MB in writes of 4 MiB took 4x what `cat` takes in writes of 128 KiB).
+constexpr std::size_t kWriteAtMost = std::size_t{1} << 18;
 
 // `at` is where the bytes go in the file.
 bool writeAll(int fd, std::string_view bytes, std::size_t at) {
