@@ -425,7 +425,8 @@ TEST(SieveBuild, ChunksMadeOnEveryCoreGiveTheRemainderScansLines) {
                 EXPECT_GE(fast.database.pieceCount(), 2u) << bound << " in chunks of " << chunk;
             }
             // And on from there to a bound further up.
-            const std::string further = std::to_string(bound + 1 + 3 * static_cast<int>(chunk));
+            const std::string further =
+                std::to_string(bound + 1 + 3 * static_cast<std::int64_t>(chunk));
             ASSERT_EQ(fast.extend(further), literal.extend(further))
                 << bound << " to " << further << " in chunks of " << chunk;
         }
