@@ -182,6 +182,7 @@ void makeChunksInOrder(std::uint64_t first, std::uint64_t last, std::uint64_t ch
     if (last < first) {
         return;
     }
+    chunkNumbers = std::max<std::uint64_t>(chunkNumbers, 1);
     const std::uint64_t chunks = (last - first) / chunkNumbers + 1;
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     const auto helpers = static_cast<std::size_t>(std::min<std::uint64_t>(cores - 1, chunks - 1));

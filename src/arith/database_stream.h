@@ -18,13 +18,13 @@ namespace orvanta {
 void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_view)>& put);
 
 // The numbers from `first` to `last`, both included, cut into chunks of `chunkNumbers` numbers
-// (the last perhaps shorter). Each chunk is made into a product by `make(slot, from, to)` on one
-// of the processor's cores, in any order, and the products are handed to `take(slot)` in the
-// order of the chunks on the calling thread, which makes chunks itself while the next one is not
-// ready. The products live in the caller's `slots` first places, told once by `prepare(slots)`
-// before anything is made: only that many chunks are made and not yet taken at once, so a slow
-// `take` bounds what is held, and a slot is reused a few chunks later. What `make` or `take`
-// throws stops the work and passes on once every thread has ended.
+// (the last perhaps shorter; 0 is taken as 1). Each chunk is made into a product by `make(slot,
+// from, to)` on one of the processor's cores, in any order, and the products are handed to
+// `take(slot)` in the order of the chunks on the calling thread, which makes chunks itself while
+// the next one is not ready. The products live in the caller's `slots` first places, told once by
+// `prepare(slots)` before anything is made: only that many chunks are made and not yet taken at
+// once, so a slow `take` bounds what is held, and a slot is reused a few chunks later. What `make`
+// or `take` throws stops the work and passes on once every thread has ended.
 struct ChunkWork {
     std::function<void(std::size_t slots)> prepare;
     std::function<void(std::size_t slot, std::uint64_t from, std::uint64_t to)> make;
