@@ -72,16 +72,10 @@ bool tryReadNumber(std::string_view text, Number& value) {
     return true;
 }
 
-std::string notANumberMessage(std::string_view text) {
-    std::string message = "'";
-    message.append(quoted(text)).append("' is not a valid integer value");
-    return message;
-}
-
 Number readNumber(std::string_view text) {
     Number value = 0;
     if (!tryReadNumber(text, value)) {
-        throw Error(notANumberMessage(text));
+        throw notANumber(text);
     }
     return value;
 }
