@@ -112,7 +112,7 @@ public:
     // chunk is taken or the writer has stopped.
     bool take(std::uint64_t& chunk, std::string& text) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopped_ || next_ == chunks_ || mayStart(); });
+        room_.wait(lock, [this] { return stopped_ || next_ == chunks_ || mayStart(); });
         if (stopped_ || next_ == chunks_) {
             return false;
         }
@@ -120,10 +120,14 @@ public:
         return true;
     }
     void done(std::uint64_t chunk, std::string&& text) {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         slots_[slot(chunk)] = std::move(text);
         ready_[slot(chunk)] = true;
-        changed_.notify_all();
+        const bool awaited = chunk == written_;
+        lock.unlock();
+        if (awaited) {
+            writable_.notify_one();
+        }
     }
     void fail(std::exception_ptr fault) {
         const std::lock_guard lock(mutex_);
@@ -131,7 +135,8 @@ public:
             fault_ = std::move(fault);
         }
         stopped_ = true;
-        changed_.notify_all();
+        room_.notify_all();
+        writable_.notify_one();
     }
 
     // The writer's side. Write: `text` is the text of the chunk after the last written. Sieve:
@@ -143,7 +148,7 @@ public:
         if (written_ == chunks_) {
             return Next::End;
         }
-        changed_.wait(lock, [this] { return fault_ || ready_[slot(written_)] || mayStart(); });
+        writable_.wait(lock, [this] { return fault_ || ready_[slot(written_)] || mayStart(); });
         if (fault_) {
             std::rethrow_exception(fault_);
         }
@@ -155,16 +160,17 @@ public:
         return Next::Sieve;
     }
     void written(std::string&& text) {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         ready_[slot(written_)] = false;
         slots_[slot(written_)] = std::move(text);  // its room serves the chunk a window later
         ++written_;
-        changed_.notify_all();
+        lock.unlock();
+        room_.notify_one();  // one more chunk may start
     }
     void stop() {
         const std::lock_guard lock(mutex_);
         stopped_ = true;
-        changed_.notify_all();
+        room_.notify_all();
     }
 
 private:
@@ -181,7 +187,8 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable room_;      // for the workers: a chunk may start
+    std::condition_variable writable_;  // for the writer: its next chunk is ready, or a fault
     const std::uint64_t chunks_;
     std::uint64_t next_ = 0;     // the next chunk to start
     std::uint64_t written_ = 0;  // chunks written
