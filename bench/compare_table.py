@@ -303,8 +303,7 @@ def paste(table, build, runs):
     table.add(what + ": its time", ms(mine), f"xclip -o {ms(xclip)}", f"{mine / xclip:.2f}×", "≤ 2×",
               verdict(mine <= 2 * xclip), n)
     extra, pasted = values["paste_peak_extra_bytes"], values["pasted_bytes"]
-    mib = 1 << 20
-    table.add(what + ": peak memory", f"+{extra / mib:.0f} MiB", f"pasted {pasted / mib:.0f} MiB",
+    table.add(what + ": peak memory", f"+{extra / 1e6:.0f} MB", f"pasted {pasted / 1e6:.0f} MB",
               f"{extra / pasted:.2f}×", "≤ +2× the pasted bytes", verdict(extra <= 2 * pasted), n)
 
 
