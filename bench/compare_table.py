@@ -318,13 +318,22 @@ def main():
         while text.read(1 << 24):
             pass
     table = Table()
-    first_enter(table, build, database, runs)
-    recognition(table, build, database, runs)
-    factorization(table, build, database, work, runs)
-    database_program(table, build, database, [("on disk", work), ("on tmpfs", shm)], runs)
-    window_build(table, build, database, work, runs)
-    paste(table, build, runs)
-    start_up(table, build, database, runs)
+    rows = [
+        ("the first Enter", lambda: first_enter(table, build, database, runs)),
+        ("the recognition", lambda: recognition(table, build, database, runs)),
+        ("the factorization", lambda: factorization(table, build, database, work, runs)),
+        ("orvanta-prv", lambda: database_program(table, build, database,
+                                                 [("on disk", work), ("on tmpfs", shm)], runs)),
+        ("the window's build and save", lambda: window_build(table, build, database, work, runs)),
+        ("the paste", lambda: paste(table, build, runs)),
+        ("the start-up", lambda: start_up(table, build, database, runs)),
+    ]
+    for what, measure in rows:
+        try:
+            measure()
+        except (OSError, RuntimeError, subprocess.CalledProcessError, KeyError, ValueError) as fault:
+            say(f"{what}: {fault}")  # the other rows are still measured
+            table.not_measured(what, f"failed: {str(fault).splitlines()[0] if str(fault) else type(fault).__name__}")
     say("")
     say(f"== Side by side on {len(cores())} cores (of {os.cpu_count()}), {runs} runs each after a "
         f"warm-up, medians; load at the start {started_load}, now {load()}")
