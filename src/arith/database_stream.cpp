@@ -96,37 +96,38 @@ void appendDatabaseLines(std::string& text, std::span<const std::uint32_t> numbe
 
 namespace {
 
-// The numbers a worker sieves at a time: at the top, about two mebibytes of text.
+// The numbers a chunk of the stream holds: at the top, about two mebibytes of text.
 constexpr std::uint64_t kChunkNumbers = std::uint64_t{1} << 22;
 
-// Chunks of the range, sieved by workers in any order and handed to the one writer in order. A
-// chunk is started only while fewer than `window` chunks wait to be written, so the text held at
-// once stays bounded however slow the writer is; the writer sieves one itself while the next to
-// write is not ready.
-class ChunkQueue {
+// The order in which chunks are made and taken. A chunk is made only while fewer than `slots`
+// chunks wait to be taken, so that the products held at once stay bounded however slow the
+// taker is, and chunk k's product is in slot k % slots.
+class ChunkOrder {
 public:
-    ChunkQueue(std::uint64_t chunks, std::size_t window)
-        : chunks_(chunks), slots_(window), ready_(window, false) {}
+    ChunkOrder(std::uint64_t chunks, std::size_t slots) : chunks_(chunks), ready_(slots, false) {}
 
-    // The worker's side: the next chunk to sieve and an empty text for it, or false once every
-    // chunk is taken or the writer has stopped.
-    bool take(std::uint64_t& chunk, std::string& text) {
+    std::size_t slot(std::uint64_t chunk) const {
+        return static_cast<std::size_t>(chunk % ready_.size());
+    }
+
+    // A helper's side: the next chunk to make, or false once every chunk is claimed or the work
+    // has stopped.
+    bool claim(std::uint64_t& chunk) {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return stopped_ || next_ == chunks_ || mayStart(); });
+        room_.wait(lock, [this] { return stopped_ || next_ == chunks_ || roomForNext(); });
         if (stopped_ || next_ == chunks_) {
             return false;
         }
-        start(chunk, text);
+        chunk = next_++;
         return true;
     }
-    void done(std::uint64_t chunk, std::string&& text) {
+    void made(std::uint64_t chunk) {
         std::unique_lock lock(mutex_);
-        slots_[slot(chunk)] = std::move(text);
         ready_[slot(chunk)] = true;
-        const bool awaited = chunk == written_;
+        const bool awaited = chunk == taken_;
         lock.unlock();
         if (awaited) {
-            writable_.notify_one();
+            takeable_.notify_one();
         }
     }
     void fail(std::exception_ptr fault) {
@@ -136,36 +137,7 @@ public:
         }
         stopped_ = true;
         room_.notify_all();
-        writable_.notify_one();
-    }
-
-    // The writer's side. Write: `text` is the text of the chunk after the last written. Sieve:
-    // that one is not ready, and `chunk` is the writer's to sieve meanwhile into the empty `text`.
-    // End: every chunk has been written.
-    enum class Next { Write, Sieve, End };
-    Next next(std::uint64_t& chunk, std::string& text) {
-        std::unique_lock lock(mutex_);
-        if (written_ == chunks_) {
-            return Next::End;
-        }
-        writable_.wait(lock, [this] { return fault_ || ready_[slot(written_)] || mayStart(); });
-        if (fault_) {
-            std::rethrow_exception(fault_);
-        }
-        if (ready_[slot(written_)]) {
-            text = std::move(slots_[slot(written_)]);
-            return Next::Write;
-        }
-        start(chunk, text);
-        return Next::Sieve;
-    }
-    void written(std::string&& text) {
-        std::unique_lock lock(mutex_);
-        ready_[slot(written_)] = false;
-        slots_[slot(written_)] = std::move(text);  // its room serves the chunk a window later
-        ++written_;
-        lock.unlock();
-        room_.notify_one();  // one more chunk may start
+        takeable_.notify_one();
     }
     void stop() {
         const std::lock_guard lock(mutex_);
@@ -173,26 +145,47 @@ public:
         room_.notify_all();
     }
 
-private:
-    bool mayStart() const {
-        return !stopped_ && next_ < chunks_ && next_ < written_ + slots_.size();
-    }
-    void start(std::uint64_t& chunk, std::string& text) {
+    // The taker's side: the next chunk in order once it is made (Take), else a chunk to make
+    // meanwhile (Make), or Done once every chunk is taken. Rethrows a helper's fault.
+    enum class Step { Take, Make, Done };
+    Step next(std::uint64_t& chunk) {
+        std::unique_lock lock(mutex_);
+        takeable_.wait(lock, [this] {
+            return fault_ || taken_ == chunks_ || ready_[slot(taken_)] ||
+                   (next_ < chunks_ && roomForNext());
+        });
+        if (fault_) {
+            std::rethrow_exception(fault_);
+        }
+        if (taken_ == chunks_) {
+            return Step::Done;
+        }
+        if (ready_[slot(taken_)]) {
+            chunk = taken_;
+            return Step::Take;
+        }
         chunk = next_++;
-        text = std::move(slots_[slot(chunk)]);
-        text.clear();
+        return Step::Make;
     }
-    std::size_t slot(std::uint64_t chunk) const {
-        return static_cast<std::size_t>(chunk % slots_.size());
+    void taken() {
+        std::unique_lock lock(mutex_);
+        ready_[slot(taken_)] = false;  // the slot serves the chunk `slots` later
+        ++taken_;
+        lock.unlock();
+        room_.notify_one();  // one more chunk may be made
     }
 
+private:
+    bool roomForNext() const { return next_ < taken_ + ready_.size(); }
+
+    // Each side is woken only when it can go on: a helper when one more chunk may be made, the
+    // taker when its next chunk is made (or a fault).
     std::mutex mutex_;
-    std::condition_variable room_;      // for the workers: a chunk may start
-    std::condition_variable writable_;  // for the writer: its next chunk is ready, or a fault
+    std::condition_variable room_;
+    std::condition_variable takeable_;
     const std::uint64_t chunks_;
-    std::uint64_t next_ = 0;     // the next chunk to start
-    std::uint64_t written_ = 0;  // chunks written
-    std::vector<std::string> slots_;
+    std::uint64_t next_ = 0;   // the next chunk to make
+    std::uint64_t taken_ = 0;  // chunks taken
     std::vector<bool> ready_;
     bool stopped_ = false;
     std::exception_ptr fault_;
@@ -215,22 +208,8 @@ void sievePieces(std::uint64_t bound, std::string& piece, Full full) {
     }
 }
 
-void sieveChunk(std::uint64_t chunk, std::uint64_t last, std::string& text) {
-    const std::uint64_t from = chunk * kChunkNumbers;
-    const std::uint64_t to = std::min(last, from + kChunkNumbers - 1);
-    forEachPrimeRun(from, to, [&text](std::span<const std::uint32_t> primes) {
-        appendDatabaseLines(text, primes);
-        return true;
-    });
-}
-
-// The writer copies text into the system's cache about three times as fast as a worker sieves
-// and formats it: a few workers keep it busy, and more only take turns with it and hold more text
-// than the processor's cache keeps for the writer's copy (measured: 14 workers slower than 3 to 5).
-constexpr std::size_t kMostWorkers = 5;
-
 // The cores this process may run on (fewer than the machine's under taskset or a container's
-// limit): a thread more than those only takes turns with the writer.
+// limit): a thread more than those only takes turns with the taker.
 std::size_t usableCores() {
 #ifdef __linux__
     cpu_set_t allowed;
@@ -240,6 +219,11 @@ std::size_t usableCores() {
 #endif
     return std::max(1U, std::thread::hardware_concurrency());
 }
+
+// The writer copies text into the system's cache about three times as fast as a helper sieves
+// and formats it: a few helpers keep it busy, and more only take turns with it and hold more text
+// than the processor's cache keeps for the writer's copy (measured: 14 helpers slower than 3 to 5).
+constexpr std::size_t kMostWritingHelpers = 5;
 
 }  // namespace
 
@@ -258,47 +242,75 @@ void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_
         });
         return;
     }
-    const std::uint64_t chunks = last / kChunkNumbers + 1;
-    const auto workers = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::min(usableCores() - 1, kMostWorkers), chunks));
-    ChunkQueue queue(chunks, workers + 2);
-    const auto work = [&queue, last] {
+    makeChunksInOrder<std::string>(
+        2, last, kChunkNumbers,
+        [](std::string& text, std::uint64_t from, std::uint64_t to) {
+            text.clear();
+            forEachPrimeRun(from, to, [&text](std::span<const std::uint32_t> primes) {
+                appendDatabaseLines(text, primes);
+                return true;
+            });
+        },
+        [&put](const std::string& text) {
+            if (!text.empty()) {
+                put(text);
+            }
+        },
+        kMostWritingHelpers);
+}
+
+void makeChunksInOrder(std::uint64_t first, std::uint64_t last, std::uint64_t chunkNumbers,
+                       const ChunkWork& work) {
+    if (last < first) {
+        return;
+    }
+    chunkNumbers = std::max<std::uint64_t>(chunkNumbers, 1);
+    const std::uint64_t chunks = (last - first) / chunkNumbers + 1;
+    const auto helpers = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::min(usableCores() - 1, work.mostHelpers), chunks - 1));
+    ChunkOrder order(chunks, helpers + 2);
+    work.prepare(helpers + 2);
+    const auto makeChunk = [&](std::uint64_t chunk) {
+        const std::uint64_t from = first + chunk * chunkNumbers;
+        work.make(order.slot(chunk), from, std::min(last, from + (chunkNumbers - 1)));
+        order.made(chunk);
+    };
+    const auto help = [&order, &makeChunk] {
         try {
             std::uint64_t chunk = 0;
-            std::string text;
-            while (queue.take(chunk, text)) {
-                sieveChunk(chunk, last, text);
-                queue.done(chunk, std::move(text));
+            while (order.claim(chunk)) {
+                makeChunk(chunk);
             }
         } catch (...) {
-            queue.fail(std::current_exception());
+            order.fail(std::current_exception());
         }
     };
-    std::vector<std::thread> sieving;
+    std::vector<std::thread> helping;
     const ScopeExit joined([&] {
-        queue.stop();
-        for (std::thread& worker : sieving) {
-            worker.join();
+        order.stop();
+        for (std::thread& helper : helping) {
+            helper.join();
         }
     });
     try {
-        for (std::size_t k = 0; k < workers; ++k) {
-            sieving.emplace_back(work);
+        for (std::size_t k = 0; k < helpers; ++k) {
+            helping.emplace_back(help);
         }
-    } catch (const std::system_error&) {  // the writer and the workers that started do it all
+    } catch (const std::system_error&) {  // the helpers that started and this thread do it all
     }
-    std::string text;
     std::uint64_t chunk = 0;
-    for (ChunkQueue::Next next; (next = queue.next(chunk, text)) != ChunkQueue::Next::End;) {
-        if (next == ChunkQueue::Next::Sieve) {
-            sieveChunk(chunk, last, text);
-            queue.done(chunk, std::move(text));
-            continue;
+    for (;;) {
+        switch (order.next(chunk)) {
+            case ChunkOrder::Step::Done:
+                return;
+            case ChunkOrder::Step::Take:
+                work.take(order.slot(chunk));
+                order.taken();
+                break;
+            case ChunkOrder::Step::Make:
+                makeChunk(chunk);
+                break;
         }
-        if (!text.empty()) {
-            put(text);
-        }
-        queue.written(std::move(text));
     }
 }
 
