@@ -323,6 +323,18 @@ void LineList::keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) co
     block.noted.store(true, std::memory_order_relaxed);
 }
 
+// checkInvariants in the checked builds; nothing otherwise.
+inline void LineList::verify() const {
+    if constexpr (kCheckEveryChange) {
+        try {
+            checkInvariants();
+        } catch (const std::logic_error& fault) {
+            std::fprintf(stderr, "%s\n", fault.what());
+            std::abort();
+        }
+    }
+}
+
 // --- the one change ----------------------------------------------------------------------------
 //
 // Where a line is replaced, and every other change of the text is made: splice. Every edit, load,
@@ -342,6 +354,12 @@ void LineList::splice(std::size_t first, std::size_t end, Lines with, const Chan
         return;
     }
     std::optional<std::size_t> written;
+    if (with.goingOn) {
+        // The most frequent change, the factor list's: no piece comes or goes.
+        reindexFrom(goOnInLastBlock(first, end, *with.goingOn));
+        finish(change);
+        return;
+    }
     if (with.shared.empty() && with.textAfter.empty()) {
         written = writeInPlace(first, end, with.text);
     }
@@ -399,6 +417,10 @@ void LineList::splice(std::size_t first, std::size_t end, Lines with, const Chan
         pieces.pop_back();
         reindexFrom(pieces.size());
     }
+    finish(change);
+}
+
+void LineList::finish(const Change& change) {
     text_.version = change.version ? *change.version : nextVersion();
     verify();
     if (change.notify) {
@@ -464,6 +486,15 @@ std::optional<std::size_t> LineList::writeInPlace(std::size_t first, std::size_t
     if (piece.lines == 0) {
         pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(p));
     }
+    return p;
+}
+
+std::size_t LineList::goOnInLastBlock(std::size_t first, std::size_t end, std::uint32_t lines) {
+    const std::size_t p = text_.pieces.empty() ? 0 : text_.pieces.size() - 1;
+    if (text_.pieces.empty() || end != this->lines() || first < text_.lineBefore[p]) {
+        throw std::logic_error("only the last piece's lines go on in its block");
+    }
+    text_.pieces[p].lines = static_cast<std::uint32_t>(first - text_.lineBefore[p] + lines);
     return p;
 }
 
@@ -588,10 +619,6 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
     // splice takes them in: the open last line, if any, with them.
     const std::size_t open = !empty() && !endsWithLineEnd() ? 1 : 0;
     Block& block = writableTail();
-    const Piece& last = text_.pieces.back();
-    const Piece written[] = {{last.block,
-                              static_cast<std::uint32_t>(last.first + last.lines - open),
-                              static_cast<std::uint32_t>(open + fitting)}};
     const std::size_t before = block.text.size();
     std::size_t bytes = 0;
     for (std::size_t k = 0; k < fitting; ++k) {
@@ -621,7 +648,7 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
             *out++ = '\n';
         }
     }
-    splice(lines() - open, lines(), {.shared = written}, {});
+    splice(lines() - open, lines(), {.goingOn = static_cast<std::uint32_t>(open + fitting)}, {});
     return fitting;
 }
 
@@ -799,12 +826,13 @@ void LineList::clear() {
     const Change cleared{.version = 0, .notify = false};
     std::vector<Piece>& pieces = text_.pieces;
     if (pieces.size() == 1 && ownsAlone(pieces[0])) {
+        // The piece's lines and those past it go; it stays as the place of the next line.
         Block& block = *pieces[0].block;
+        const std::size_t first = pieces[0].first;
         block.dropNote();
-        block.text.clear();
-        block.starts.clear();
-        const Piece place[] = {{pieces[0].block, 0, 0}};
-        splice(0, lines(), {.shared = place}, cleared);
+        block.text.resize(first < block.starts.size() ? block.starts[first] : block.text.size());
+        block.starts.resize(first);
+        splice(0, lines(), {.goingOn = 0}, cleared);
     } else {
         splice(0, lines(), {}, cleared);
     }
@@ -1157,17 +1185,6 @@ void LineList::checkInvariants() const {
         }
     }
     require(text_.version != 0 || size() == 0, "version 0 is the empty text's");
-}
-
-void LineList::verify() const {
-    if constexpr (kCheckEveryChange) {
-        try {
-            checkInvariants();
-        } catch (const std::logic_error& fault) {
-            std::fprintf(stderr, "%s\n", fault.what());
-            std::abort();
-        }
-    }
 }
 
 }  // namespace orvanta

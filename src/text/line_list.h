@@ -271,6 +271,9 @@ private:
         std::string text = {};
         std::span<const Piece> shared = {};
         std::string textAfter = {};
+        // Or, alone: this many lines of the last piece's block that follow the lines of it that
+        // stay, as a writer at the block's end leaves them (writableTail).
+        std::optional<std::uint32_t> goingOn = {};
     };
     // What a splice is besides its lines.
     struct Change {
@@ -313,6 +316,11 @@ private:
     // write.
     std::optional<std::size_t> writeInPlace(std::size_t first, std::size_t end,
                                             std::string_view text);
+    // The version, the check and the event that end a change.
+    void finish(const Change& change);
+    // The last piece keeps its lines before `first` and takes `lines` more that follow them in
+    // its block; returns its index.
+    std::size_t goOnInLastBlock(std::size_t first, std::size_t end, std::uint32_t lines);
     // Pieces [at, after) give way to `with` between `head` and `tail`, the kept parts of the
     // pieces at either end (without lines where there are none); returns the index after the last
     // piece put in.
