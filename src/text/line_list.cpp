@@ -31,6 +31,17 @@ std::uint64_t nextVersion() {
     return ++last;
 }
 
+bool hasLineEnd(std::string_view text) {
+    return text.find(kLineEnd) != std::string_view::npos;
+}
+
+// Whether `part` points into `text`, so that growing or freeing `text` would leave it dangling.
+bool within(std::string_view part, std::string_view text) {
+    const std::less_equal<const char*> notAfter;
+    return !part.empty() && notAfter(text.data(), part.data()) &&
+           notAfter(part.data(), text.data() + text.size());
+}
+
 // Turns every lone CR or LF into CR LF where it stands, working from the end.
 void expandLoneLineEnds(std::string& text, std::size_t lone) {
     std::size_t read = text.size();
@@ -579,17 +590,41 @@ LineList::Block& LineList::writableTail() {
 
 void LineList::append(std::string_view line) {
     checkRoom(line.size() + kLineEnd.size());
-    if (!empty() && !endsWithLineEnd()) {
-        // The open last line gains its line end, and the new line follows without one.
-        std::string added(lastLine());
-        added += kLineEnd;
-        added += line;
-        splice(lines() - 1, lines(), {.text = std::move(added)}, {});
-    } else {
-        std::string added(line);
-        added += kLineEnd;
-        splice(lines(), lines(), {.text = std::move(added)}, {});
+    // A line of the tail's own block would move as the block grows, or go with it when the open
+    // last line moves to a new block: it is copied first.
+    std::string copy;
+    for (auto piece = text_.pieces.rbegin(); piece != text_.pieces.rend(); ++piece) {
+        if (within(line, piece->block->bytes())) {
+            copy = line;
+            line = copy;
+        }
+        if (piece->lines > 0) {
+            break;
+        }
     }
+    // The line is written at the end of the last block, and the splice takes it in: after the
+    // open last line's new line end, or with its own.
+    const std::size_t open = !empty() && !endsWithLineEnd() ? 1 : 0;
+    Block& block = writableTail();
+    const std::size_t linesBefore = block.starts.size();
+    std::size_t from = block.text.size();
+    if (open != 0) {
+        block.text += kLineEnd;
+        from += kLineEnd.size();
+        block.text += line;
+    } else {
+        block.text += line;
+        block.text += kLineEnd;
+    }
+    if (open == 0 || !line.empty()) {
+        if (hasLineEnd(line)) {
+            indexLines(block.text, from, block.starts);
+        } else {
+            block.starts.push_back(static_cast<std::uint32_t>(from));
+        }
+    }
+    const auto added = static_cast<std::uint32_t>(open + block.starts.size() - linesBefore);
+    splice(lines() - open, lines(), {.goingOn = added}, {});
 }
 
 // Each line costs its digits and a line end, wherever the line end goes; a line that does not
