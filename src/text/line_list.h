@@ -5,6 +5,9 @@
 // list is one block; an edit puts the lines it touches into a small block of their own between
 // the untouched parts of the old one, so it costs by its own size, never by the list's. Copies
 // share blocks: a block is changed in place only while one piece of one list holds it.
+//
+// Every change of the text, an edit, a load, an append, an undo or a clear, is one splice of its
+// lines (LineList::splice): how a line is replaced is changed there, and nowhere else.
 #pragma once
 
 #include <atomic>
