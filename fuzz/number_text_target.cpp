@@ -57,7 +57,9 @@ std::optional<long long> expectedValue(const std::string& text) {
 
 void checkDatabaseLines(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint32_t> numbers(size / sizeof(std::uint32_t));
-    std::memcpy(numbers.data(), data, numbers.size() * sizeof(std::uint32_t));
+    if (!numbers.empty()) {  // memcpy's source must not be null, even for no bytes
+        std::memcpy(numbers.data(), data, numbers.size() * sizeof(std::uint32_t));
+    }
     std::string expected;
     for (std::uint32_t number : numbers) {
         expected += std::to_string(number) + "\r\n";
