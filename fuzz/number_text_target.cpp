@@ -57,7 +57,9 @@ std::optional<long long> expectedValue(const std::string& text) {
 
 void checkDatabaseLines(const std::uint8_t* data, std::size_t size) {
     std::vector<ListValue> numbers(size / sizeof(ListValue));
-    std::memcpy(numbers.data(), data, numbers.size() * sizeof(ListValue));
+    if (!numbers.empty()) {  // memcpy's source must not be null, even for no bytes
+        std::memcpy(numbers.data(), data, numbers.size() * sizeof(ListValue));
+    }
     std::string expected;
     for (ListValue number : numbers) {
         expected += std::to_string(number) + "\r\n";
