@@ -58,31 +58,54 @@ PastedText::PastedText(const LineEditModel& into, Repair repair)
 
 void PastedText::take(std::string_view bytes) {
     gathered_.append(bytes);
-    while (gathered_.size() >= pieceSize_) {
-        // After the last line end whose pair is known: a CR as the last byte may still be
-        // followed by its LF.
-        std::size_t after = gathered_.size() - 1;
-        while (after > searched_ && gathered_[after - 1] != '\r' && gathered_[after - 1] != '\n') {
-            --after;
+    std::size_t kept = 0;
+    while (gathered_.size() - kept >= pieceSize_) {
+        const std::size_t end = pieceEnd(std::string_view(gathered_).substr(kept));
+        if (end == 0) {
+            break;
         }
-        if (after == searched_) {
-            searched_ = gathered_.size() - 1;  // one long line so far
-            return;
-        }
-        const bool pair = gathered_[after - 1] == '\r' && gathered_[after] == '\n';
-        keep(after + (pair ? 1 : 0));
+        keep(std::string_view(gathered_).substr(kept, end));
+        kept += end;
     }
+    gathered_.erase(0, kept);
+}
+
+std::size_t PastedText::pieceEnd(std::string_view pending) {
+    // The last byte may be a CR whose LF is still to come.
+    const std::string_view known = pending.substr(0, pending.size() - 1);
+    const auto isLineEnd = [](char byte) { return byte == '\r' || byte == '\n'; };
+    const std::size_t first = std::min(pieceSize_, known.size());
+    std::size_t after = 0;
+    for (std::size_t k = first; k > searched_; --k) {
+        if (isLineEnd(known[k - 1])) {
+            after = k;
+            break;
+        }
+    }
+    if (after == 0) {  // a line longer than a piece
+        const std::size_t next = known.find_first_of("\r\n", std::max(searched_, first));
+        if (next == std::string_view::npos) {
+            searched_ = known.size();
+            return 0;
+        }
+        after = next + 1;
+    }
+    if (pending[after - 1] == '\r' && pending[after] == '\n') {
+        ++after;  // a pair stays whole
+    }
+    searched_ = 0;
+    return after;
 }
 
 const LineList& PastedText::finish() {
     if (!gathered_.empty()) {
-        keep(gathered_.size());
+        keep(gathered_);
+        gathered_.clear();
     }
     return lines_;
 }
 
-void PastedText::keep(std::size_t end) {
-    const std::string_view piece(gathered_.data(), end);
+void PastedText::keep(std::string_view piece) {
     std::string text;
     if (isWellFormedUtf8(piece)) {
         text.reserve(normalizedSize(piece));
@@ -102,8 +125,6 @@ void PastedText::keep(std::size_t end) {
     } else {
         lines_.replaceText(lines_.size(), 0, lines, 0, lines.size());  // the text's last line
     }
-    gathered_.erase(0, end);
-    searched_ = 0;
 }
 
 }  // namespace orvanta

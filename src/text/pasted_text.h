@@ -37,13 +37,17 @@ public:
     static std::size_t setPieceSize(std::size_t bytes);
 
 private:
-    // Makes the gathered bytes up to `end`, whole lines, a piece of the list.
-    void keep(std::size_t end);
+    // Where the next piece of the pending bytes ends: after the last line end in its first
+    // piece size of bytes, or after the first one past them for a longer line; 0 where no line
+    // end is known to be whole yet.
+    std::size_t pieceEnd(std::string_view pending);
+    // Makes the bytes, whole lines but perhaps the text's last, a piece of the list.
+    void keep(std::string_view piece);
 
     const LineEditModel& into_;
     Repair repair_;
     std::string gathered_;
-    std::size_t searched_ = 0;  // the gathered bytes before this hold no line end
+    std::size_t searched_ = 0;  // the pending bytes before this hold no line end
     std::size_t made_ = 0;      // bytes of the list and of the piece under way
     LineList lines_;
 
