@@ -41,7 +41,7 @@ bool isContinuation(unsigned char byte) {
 // byte-order mark stays, which Qt drops only at the start of a whole text.
 std::string readAsQtDoes(std::string_view bytes) {
     QByteArray marked;
-    marked.reserve(static_cast<qsizetype>(bytes.size() + 1));
+    marked.reserve(static_cast<qsizetype>(bytes.size()) + 1);
     marked.append('\n').append(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return QString::fromUtf8(marked).toStdString().substr(1);
 }
