@@ -1,9 +1,12 @@
 #include "text/pasted_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "text/line_edit_model.h"
+#include "text/line_ends.h"
 
 namespace orvanta {
 
@@ -13,10 +16,43 @@ std::size_t PastedText::setPieceSize(std::size_t bytes) {
     return std::exchange(pieceSize_, std::max<std::size_t>(bytes, 2));
 }
 
+namespace {
+
+// Copies the text with every lone CR or LF made a CR LF pair, in one pass; `out` has room for it.
+void pairLineEnds(std::string_view text, char* out) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char byte = *at++;
+        if (byte == '\r' || byte == '\n') {
+            *out++ = '\r';
+            *out++ = '\n';
+            if (byte == '\r' && at < end && *at == '\n') {
+                ++at;
+            }
+        } else {
+            *out++ = byte;
+        }
+    }
+}
+
+// Whether the eight bytes from `at` are all below 0x80.
+bool eightAscii(const unsigned char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
 bool isWellFormedUtf8(std::string_view bytes) {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = at + bytes.size();
     while (at < end) {
+        if (end - at >= 8 && eightAscii(at)) {
+            at += 8;
+            continue;
+        }
         const unsigned char lead = *at;
         if (lead < 0x80) {
             ++at;
@@ -106,18 +142,25 @@ const LineList& PastedText::finish() {
 }
 
 void PastedText::keep(std::string_view piece) {
-    std::string text;
-    if (isWellFormedUtf8(piece)) {
-        text.reserve(normalizedSize(piece));
+    std::string repaired;
+    if (!isWellFormedUtf8(piece)) {
+        repaired = repair_(piece);
+        piece = repaired;
+    }
+    const std::size_t lone = countLineEnds(piece).lone;
+    made_ += piece.size() + lone;
+    into_.checkRoomFor(made_);
+    std::string text = reservedText(piece.size() + lone);
+    if (lone == 0) {
         text.assign(piece);
     } else {
-        text = repair_(piece);
-        text.reserve(normalizedSize(text));
+        text.resize(piece.size() + lone);
+        pairLineEnds(piece, text.data());
     }
-    made_ += normalizedSize(text);
-    into_.checkRoomFor(made_);
+    LineStartsFinder found;
+    found.take(text, 0, text.size());
     LineList lines;
-    lines.setText(std::move(text));  // its lone line ends become pairs in place
+    lines.setText(std::move(text), std::move(found));
     if (lines_.empty()) {
         lines_ = std::move(lines);
     } else if (lines.endsWithLineEnd()) {
