@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "text/line_edit_model.h"
@@ -90,7 +93,9 @@ bool isWellFormedUtf8(std::string_view bytes) {
 }
 
 PastedText::PastedText(const LineEditModel& into, Repair repair)
-    : into_(into), repair_(std::move(repair)) {}
+    : into_(into),
+      repair_(std::move(repair)),
+      threads_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 9) - 1) {}
 
 void PastedText::take(std::string_view bytes) {
     gathered_.append(bytes);
@@ -100,7 +105,7 @@ void PastedText::take(std::string_view bytes) {
         if (end == 0) {
             break;
         }
-        keep(std::string_view(gathered_).substr(kept, end));
+        keep(gathered_.substr(kept, end));
         kept += end;
     }
     gathered_.erase(0, kept);
@@ -135,21 +140,40 @@ std::size_t PastedText::pieceEnd(std::string_view pending) {
 
 const LineList& PastedText::finish() {
     if (!gathered_.empty()) {
-        keep(gathered_);
+        keep(std::move(gathered_));
         gathered_.clear();
+    }
+    while (!making_.empty()) {
+        LineList piece = making_.front().get();
+        making_.pop_front();
+        join(std::move(piece));
     }
     return lines_;
 }
 
-void PastedText::keep(std::string_view piece) {
-    std::string repaired;
+void PastedText::keep(std::string piece) {
+    if (making_.size() >= threads_) {
+        LineList oldest = making_.front().get();
+        making_.pop_front();
+        join(std::move(oldest));
+    }
+    auto bytes = std::make_shared<std::string>(std::move(piece));
+    try {
+        making_.push_back(std::async(std::launch::async,
+                                     [bytes, this] { return made(std::move(*bytes), repair_); }));
+    } catch (const std::system_error&) {  // no thread: made here, after those under way
+        for (; !making_.empty(); making_.pop_front()) {
+            join(making_.front().get());
+        }
+        join(made(std::move(*bytes), repair_));
+    }
+}
+
+LineList PastedText::made(std::string piece, const Repair& repair) {
     if (!isWellFormedUtf8(piece)) {
-        repaired = repair_(piece);
-        piece = repaired;
+        piece = repair(piece);
     }
     const std::size_t lone = countLineEnds(piece).lone;
-    made_ += piece.size() + lone;
-    into_.checkRoomFor(made_);
     std::string text = reservedText(piece.size() + lone);
     if (lone == 0) {
         text.assign(piece);
@@ -161,12 +185,18 @@ void PastedText::keep(std::string_view piece) {
     found.take(text, 0, text.size());
     LineList lines;
     lines.setText(std::move(text), std::move(found));
+    return lines;
+}
+
+void PastedText::join(LineList piece) {
+    made_ += piece.size();
+    into_.checkRoomFor(made_);
     if (lines_.empty()) {
-        lines_ = std::move(lines);
-    } else if (lines.endsWithLineEnd()) {
-        lines_.appendList(lines);
+        lines_ = std::move(piece);
+    } else if (piece.endsWithLineEnd()) {
+        lines_.appendList(piece);
     } else {
-        lines_.replaceText(lines_.size(), 0, lines, 0, lines.size());  // the text's last line
+        lines_.replaceText(lines_.size(), 0, piece, 0, piece.size());  // the text's last line
     }
 }
 

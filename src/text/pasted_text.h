@@ -1,11 +1,14 @@
 // Text pasted from another program, taken in runs as it arrives and kept at once as the lines of a
-// list: a mebibyte at a time, each piece cut after a line end and its line ends made CR LF. The
-// bytes are held once, in the list's blocks, and no copy of the whole text is made on the way
-// (a single line longer than a piece is held whole once before it becomes the list's).
+// list: a mebibyte at a time, each piece cut after a line end and made a list of its own, line
+// ends CR LF, on a thread of its own while the next runs arrive. The bytes are held once, in the
+// list's blocks, and no copy of the whole text is made on the way (a single line longer than a
+// piece is held whole once before it becomes the list's).
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -22,12 +25,16 @@ bool isWellFormedUtf8(std::string_view bytes);
 class PastedText {
 public:
     // Makes bytes that are not well-formed UTF-8 into the UTF-8 that the system reads them as;
-    // it is given whole lines, so that no character is cut.
+    // it is given whole lines, so that no character is cut, on several threads at once.
     using Repair = std::function<std::string(std::string_view)>;
 
     // For a paste over the selection of `into`: more text than its list has room for is refused
-    // with the list's capacity error as soon as it has arrived, before the rest is read.
+    // with the list's capacity error as soon as it has arrived (within a piece for each thread),
+    // before the rest is read.
     PastedText(const LineEditModel& into, Repair repair);
+    PastedText(const PastedText&) = delete;
+    PastedText& operator=(const PastedText&) = delete;
+    ~PastedText() = default;  // waits for the pieces under way
 
     void take(std::string_view bytes);
     // The text taken, with CR LF line ends; nothing more may be taken after it.
@@ -41,15 +48,22 @@ private:
     // piece size of bytes, or after the first one past them for a longer line; 0 where no line
     // end is known to be whole yet.
     std::size_t pieceEnd(std::string_view pending);
-    // Makes the bytes, whole lines but perhaps the text's last, a piece of the list.
-    void keep(std::string_view piece);
+    // Has the bytes, whole lines but perhaps the text's last, made the next piece of the list.
+    void keep(std::string piece);
+    // The piece as a list of its own: well-formed UTF-8, line ends CR LF, lines indexed.
+    static LineList made(std::string piece, const Repair& repair);
+    // Puts the next piece in order at the end of the list.
+    void join(LineList piece);
 
     const LineEditModel& into_;
     Repair repair_;
     std::string gathered_;
     std::size_t searched_ = 0;  // the pending bytes before this hold no line end
-    std::size_t made_ = 0;      // bytes of the list and of the piece under way
+    std::size_t made_ = 0;      // bytes of the list
     LineList lines_;
+    std::size_t threads_;
+    // The pieces being made, in order; last, so that they are waited for before the rest goes.
+    std::deque<std::future<LineList>> making_;
 
     static std::size_t pieceSize_;
 };
