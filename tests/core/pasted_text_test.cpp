@@ -2,6 +2,7 @@
 // pieces are cut, the list holds what the whole text with its line ends made pairs would be.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,10 @@ TEST(PastedText, KeepsItsPiecesSmallForATextOfShortLines) {
 // Only the lines that hold a fault reach the repair, whole, and its UTF-8 is what the list keeps.
 TEST(PastedText, RepairsOnlyTheLinesThatAreNotUtf8) {
     const PieceSize size(4);
+    std::mutex guard;  // pieces are repaired on threads of their own
     std::vector<std::string> repaired;
-    const auto repair = [&repaired](std::string_view bytes) {
+    const auto repair = [&guard, &repaired](std::string_view bytes) {
+        const std::lock_guard<std::mutex> hold(guard);
         repaired.emplace_back(bytes);
         std::string made;
         for (const char byte : bytes) {
