@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # A large paste into the database window's list, timed from outside as a person meets it: another
 # program owns the clipboard with a 100 MB file of numbers, the program starts with a 168-line
-# database, "Editovat" is chosen and confirmed with real keys, and Shift+Insert pastes at the caret (Ctrl+V is a character the list's key rule drops). The
-# end is seen from outside: a Shift+Left typed right after it selects a character once the paste
-# is over, which makes the window take the primary selection from a program that held it, and that
-# program exits. Each run is paired with `xclip -o` of the same bytes in the same moment. Peak
-# memory is VmHWM after the paste over the resident size just before it (the peak is reset there).
+# database, "Editovat" is chosen and confirmed with real keys, and Shift+Insert pastes at the caret
+# (Ctrl+V is a character, which the list's key rule drops). The end is seen from outside: a
+# Shift+Left typed right after it selects a character once the paste is over, which makes the
+# window take the primary selection from a program that held it, and that program exits (a paste
+# of ten lines takes about 15 ms so). Each run is paired with `xclip -o` of the same bytes in the
+# same moment. Peak memory is VmHWM after the paste over the resident size just before it (the
+# peak is reset there).
 #
 # Usage: bench/paste.sh ORVANTA_BINARY [RUNS]
 # Starts Xvfb and openbox where DISPLAY is unset. The last four lines are key=value medians.
@@ -56,7 +58,9 @@ pasted=$(stat -c %s "$numbers")
 # The 168 primes below 1000, as the program's databases are written.
 seq 2 999 | factor | awk 'NF == 2 { printf "%s\r\n", $2 }' >"$work/primes.prv"
 
-one_paste() { # sets took (nanoseconds from Shift+Insert to the end) and peak (bytes over the resident size before)
+# Sets took (nanoseconds from Shift+Insert to the end) and peak (bytes over the resident size
+# before the paste).
+one_paste() {
     printf '%s\r\n' "$work/primes.prv" >"$work/Dats"
     (cd "$work" && CANBERRA_DRIVER=none QT_QPA_PLATFORM=xcb exec "$program") &
     orvanta=$!
