@@ -29,9 +29,12 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-    export DISPLAY=:72
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    exec 3>"$work/display" # Xvfb takes a free display and writes its number there
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
+    exec 3>&-
+    until [ -s "$work/display" ]; do sleep 0.05; done
+    export DISPLAY=":$(head -n 1 "$work/display")"
     until xdotool getmouselocation >/dev/null 2>&1; do sleep 0.05; done
     openbox >/dev/null 2>&1 &
     openbox=$!
