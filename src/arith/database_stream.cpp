@@ -41,35 +41,33 @@ void appendLines(std::string& piece, std::span<const std::uint32_t> primes) {
     }
 }
 
-// The numbers a worker sieves at a time: at the top, about two mebibytes of text.
+// The numbers a chunk of the stream holds: at the top, about two mebibytes of text.
 constexpr std::uint64_t kChunkNumbers = std::uint64_t{1} << 22;
 
-// Chunks of the range, sieved by workers in any order and handed to the one writer in order. A
-// worker starts a chunk only while fewer than `window` chunks wait to be written, so the text
-// held at once stays bounded however slow the writer is.
-class ChunkQueue {
+// The order in which chunks are made and taken. A chunk is made only while fewer than `slots`
+// chunks wait to be taken, so that the products held at once stay bounded however slow the
+// taker is, and chunk k's product is in slot k % slots.
+class ChunkOrder {
 public:
-    ChunkQueue(std::uint64_t chunks, std::size_t window)
-        : chunks_(chunks), slots_(window), ready_(window, false) {}
+    ChunkOrder(std::uint64_t chunks, std::size_t slots) : chunks_(chunks), ready_(slots, false) {}
 
-    // The worker's side: the next chunk to sieve and an empty text for it, or false once every
-    // chunk is taken or the writer has stopped.
-    bool take(std::uint64_t& chunk, std::string& text) {
+    std::size_t slot(std::uint64_t chunk) const {
+        return static_cast<std::size_t>(chunk % ready_.size());
+    }
+
+    // A helper's side: the next chunk to make, or false once every chunk is claimed or the work
+    // has stopped.
+    bool claim(std::uint64_t& chunk) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] {
-            return stopped_ || next_ == chunks_ || next_ < written_ + slots_.size();
-        });
+        changed_.wait(lock, [this] { return stopped_ || next_ == chunks_ || roomForNext(); });
         if (stopped_ || next_ == chunks_) {
             return false;
         }
         chunk = next_++;
-        text = std::move(slots_[slot(chunk)]);
-        text.clear();
         return true;
     }
-    void done(std::uint64_t chunk, std::string&& text) {
+    void made(std::uint64_t chunk) {
         const std::lock_guard lock(mutex_);
-        slots_[slot(chunk)] = std::move(text);
         ready_[slot(chunk)] = true;
         changed_.notify_all();
     }
@@ -81,45 +79,49 @@ public:
         stopped_ = true;
         changed_.notify_all();
     }
-
-    // The writer's side: the text of chunk `written`, the one after the last written, or false
-    // when every chunk has been written.
-    bool nextText(std::string& text) {
-        std::unique_lock lock(mutex_);
-        if (written_ == chunks_) {
-            return false;
-        }
-        changed_.wait(lock, [this] { return fault_ || ready_[slot(written_)]; });
-        if (fault_) {
-            std::rethrow_exception(fault_);
-        }
-        text = std::move(slots_[slot(written_)]);
-        return true;
-    }
-    void written(std::string&& text) {
-        const std::lock_guard lock(mutex_);
-        ready_[slot(written_)] = false;
-        slots_[slot(written_)] = std::move(text);  // its room serves the chunk a window later
-        ++written_;
-        changed_.notify_all();
-    }
     void stop() {
         const std::lock_guard lock(mutex_);
         stopped_ = true;
         changed_.notify_all();
     }
 
-private:
-    std::size_t slot(std::uint64_t chunk) const {
-        return static_cast<std::size_t>(chunk % slots_.size());
+    // The taker's side: the next chunk in order once it is made (Take), else a chunk to make
+    // meanwhile (Make), or Done once every chunk is taken. Rethrows a helper's fault.
+    enum class Step { Take, Make, Done };
+    Step next(std::uint64_t& chunk) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] {
+            return fault_ || taken_ == chunks_ || ready_[slot(taken_)] ||
+                   (next_ < chunks_ && roomForNext());
+        });
+        if (fault_) {
+            std::rethrow_exception(fault_);
+        }
+        if (taken_ == chunks_) {
+            return Step::Done;
+        }
+        if (ready_[slot(taken_)]) {
+            chunk = taken_;
+            return Step::Take;
+        }
+        chunk = next_++;
+        return Step::Make;
     }
+    void taken() {
+        const std::lock_guard lock(mutex_);
+        ready_[slot(taken_)] = false;  // the slot serves the chunk `slots` later
+        ++taken_;
+        changed_.notify_all();
+    }
+
+private:
+    bool roomForNext() const { return next_ < taken_ + ready_.size(); }
 
     std::mutex mutex_;
     std::condition_variable changed_;
     const std::uint64_t chunks_;
-    std::uint64_t next_ = 0;     // the next chunk to sieve
-    std::uint64_t written_ = 0;  // chunks written
-    std::vector<std::string> slots_;
+    std::uint64_t next_ = 0;   // the next chunk to make
+    std::uint64_t taken_ = 0;  // chunks taken
     std::vector<bool> ready_;
     bool stopped_ = false;
     std::exception_ptr fault_;
@@ -159,49 +161,74 @@ void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_
         });
         return;
     }
-    const std::uint64_t chunks = last / kChunkNumbers + 1;
-    const std::size_t cores = std::max(2U, std::thread::hardware_concurrency());
-    const auto workers = static_cast<std::size_t>(std::min<std::uint64_t>(cores - 1, chunks));
-    ChunkQueue queue(chunks, workers + 2);
-    const auto work = [&queue, last] {
+    makeChunksInOrder<std::string>(
+        2, last, kChunkNumbers,
+        [](std::string& text, std::uint64_t from, std::uint64_t to) {
+            text.clear();
+            forEachPrimeRun(from, to, [&text](std::span<const std::uint32_t> primes) {
+                appendLines(text, primes);
+                return true;
+            });
+        },
+        [&put](const std::string& text) {
+            if (!text.empty()) {
+                put(text);
+            }
+        });
+}
+
+void makeChunksInOrder(std::uint64_t first, std::uint64_t last, std::uint64_t chunkNumbers,
+                       const ChunkWork& work) {
+    if (last < first) {
+        return;
+    }
+    chunkNumbers = std::max<std::uint64_t>(chunkNumbers, 1);
+    const std::uint64_t chunks = (last - first) / chunkNumbers + 1;
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const auto helpers = static_cast<std::size_t>(std::min<std::uint64_t>(cores - 1, chunks - 1));
+    ChunkOrder order(chunks, helpers + 2);
+    work.prepare(helpers + 2);
+    const auto makeChunk = [&](std::uint64_t chunk) {
+        const std::uint64_t from = first + chunk * chunkNumbers;
+        work.make(order.slot(chunk), from, std::min(last, from + (chunkNumbers - 1)));
+        order.made(chunk);
+    };
+    const auto help = [&order, &makeChunk] {
         try {
             std::uint64_t chunk = 0;
-            std::string text;
-            while (queue.take(chunk, text)) {
-                const std::uint64_t from = chunk * kChunkNumbers;
-                const std::uint64_t to = std::min(last, from + kChunkNumbers - 1);
-                forEachPrimeRun(from, to, [&text](std::span<const std::uint32_t> primes) {
-                    appendLines(text, primes);
-                    return true;
-                });
-                queue.done(chunk, std::move(text));
+            while (order.claim(chunk)) {
+                makeChunk(chunk);
             }
         } catch (...) {
-            queue.fail(std::current_exception());
+            order.fail(std::current_exception());
         }
     };
-    std::vector<std::thread> sieving;
+    std::vector<std::thread> helping;
     const ScopeExit joined([&] {
-        queue.stop();
-        for (std::thread& worker : sieving) {
-            worker.join();
+        order.stop();
+        for (std::thread& helper : helping) {
+            helper.join();
         }
     });
     try {
-        for (std::size_t k = 0; k < workers; ++k) {
-            sieving.emplace_back(work);
+        for (std::size_t k = 0; k < helpers; ++k) {
+            helping.emplace_back(help);
         }
-    } catch (const std::system_error&) {  // the workers that started take every chunk
-        if (sieving.empty()) {
-            throw;
-        }
+    } catch (const std::system_error&) {  // the helpers that started and this thread do it all
     }
-    std::string text;
-    while (queue.nextText(text)) {
-        if (!text.empty()) {
-            put(text);
+    std::uint64_t chunk = 0;
+    for (;;) {
+        switch (order.next(chunk)) {
+            case ChunkOrder::Step::Done:
+                return;
+            case ChunkOrder::Step::Take:
+                work.take(order.slot(chunk));
+                order.taken();
+                break;
+            case ChunkOrder::Step::Make:
+                makeChunk(chunk);
+                break;
         }
-        queue.written(std::move(text));
     }
 }
 

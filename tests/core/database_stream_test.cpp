@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "primes.h"
 
@@ -41,6 +44,68 @@ TEST(DatabaseStream, AWriterThatFailsStopsTheSievingAndItsFaultPassesOn) {
                                    }),
                  std::runtime_error);
     EXPECT_EQ(pieces, 3);
+}
+
+// Chunks taken in order and no more made ahead than there are slots, whatever the range and the
+// chunk size; a range that is one chunk, or a chunk of one number, included.
+TEST(ChunksInOrder, CoverTheRangeInOrderWithNoMoreHeldThanTheSlots) {
+    struct Case {
+        std::uint64_t first, last, chunk;
+    };
+    for (const Case c : {Case{0, 0, 1}, Case{5, 5, 3}, Case{3, 100, 7}, Case{0, 999, 1},
+                         Case{10, 4000, 4000}, Case{1, 1 << 20, 1000}}) {
+        std::size_t slots = 0;
+        std::atomic<std::size_t> held{0};
+        std::atomic<std::size_t> mostHeld{0};
+        std::uint64_t expected = c.first;
+        makeChunksInOrder(c.first, c.last, c.chunk,
+                          {[&slots](std::size_t count) { slots = count; },
+                           [&](std::size_t, std::uint64_t, std::uint64_t) {
+                               const std::size_t now = ++held;
+                               std::size_t most = mostHeld.load();
+                               while (now > most && !mostHeld.compare_exchange_weak(most, now)) {
+                               }
+                           },
+                           [&](std::size_t) { --held; }});
+        // The slots' products are what tell the ranges apart: one pass with them checks the order.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+        makeChunksInOrder<std::pair<std::uint64_t, std::uint64_t>>(
+            c.first, c.last, c.chunk,
+            [](auto& range, std::uint64_t from, std::uint64_t to) {
+                range = {from, to};
+            },
+            [&ranges](const auto& range) { ranges.push_back(range); });
+        for (auto [from, to] : ranges) {
+            ASSERT_EQ(from, expected) << c.first << ".." << c.last;
+            ASSERT_LE(to - from + 1, c.chunk);
+            expected = to + 1;
+        }
+        EXPECT_EQ(expected, c.last + 1);
+        EXPECT_LE(mostHeld.load(), slots);
+        EXPECT_GE(slots, 2u);
+    }
+}
+
+TEST(ChunksInOrder, AFaultWhileMakingOrTakingStopsTheWorkAndPassesOn) {
+    for (const bool inTake : {false, true}) {
+        std::atomic<int> made{0};
+        int taken = 0;
+        EXPECT_THROW(makeChunksInOrder(0, 99999, 10,
+                                       {[](std::size_t) {},
+                                        [&](std::size_t, std::uint64_t from, std::uint64_t) {
+                                            ++made;
+                                            if (!inTake && from == 500) {
+                                                throw std::runtime_error("no memory");
+                                            }
+                                        },
+                                        [&](std::size_t) {
+                                            if (inTake && ++taken == 30) {
+                                                throw std::runtime_error("disk full");
+                                            }
+                                        }}),
+                     std::runtime_error);
+        EXPECT_LT(made.load(), 1000) << "stopped well before the end";
+    }
 }
 
 }  // namespace
