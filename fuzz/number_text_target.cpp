@@ -68,7 +68,7 @@ int numberTextTarget(const std::uint8_t* data, std::size_t size) {
             readNumber(text);
             require(false);
         } catch (const Error& error) {
-            require(error.message() == notANumberMessage(text));
+            require(error == notANumber(text));
         }
     }
     return 0;

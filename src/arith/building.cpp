@@ -124,7 +124,7 @@ void DatabaseBuilder::sieveCandidates(std::int64_t first, const PrimeRunConsumer
     Kandidat = refused ? static_cast<std::int32_t>(*refused) : Mez;
     Cyklus();
     if (refused) {
-        throw Error(LineList::kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
 }
 

@@ -42,7 +42,7 @@ constexpr int kWriteOpen = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr std::size_t kRandomTail = 6;
 
 [[noreturn]] void fail(Step step, int error) {
-    throw FileFault{step, std::strerror(error)};
+    throw FileFault{step, {std::strerror(error), static_cast<std::uint32_t>(error)}};
 }
 
 // Closes the descriptor on every way out.
@@ -149,7 +149,7 @@ void requireRegular(const struct stat& info) {
         fail(Step::Open, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        throw FileFault{Step::Open, "Not a regular file"};
+        throw FileFault{Step::Open, FileReason::notRegular()};
     }
 }
 

@@ -282,7 +282,7 @@ std::size_t LineList::lineStart(int i) const {
 
 void LineList::checkRoom(std::size_t extra) const {
     if (size() + extra > kCapacity) {
-        throw Error(kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
 }
 
@@ -838,7 +838,7 @@ void LineList::assign(const LineList& other) {
         notify();
     }
     if (!lastFits) {
-        throw Error(kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
 }
 
@@ -878,7 +878,7 @@ std::string normalizeLineEnds(std::string_view text) {
     std::string result(text);
     const LineEndCount ends = countLineEnds(result);
     if (result.size() + ends.lone > LineList::kCapacity) {
-        throw Error(LineList::kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
     if (ends.lone != 0) {
         expandLoneLineEnds(result, ends.lone);
@@ -893,7 +893,7 @@ bool LineList::setText(std::string_view newText) {
 bool LineList::setText(std::string&& newText, std::size_t room) {
     const LineEndCount ends = countLineEnds(newText);
     if (newText.size() + ends.lone + room > kCapacity) {
-        throw Error(kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
     if (ends.lone != 0) {
         expandLoneLineEnds(newText, ends.lone);
@@ -934,7 +934,7 @@ bool LineList::setText(std::string&& newText, LineStartsFinder&& found, std::siz
         return setText(std::move(newText), room);  // lone line ends become pairs first
     }
     if (newText.size() + room > kCapacity) {
-        throw Error(kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
     if (holds(newText)) {
         return false;
@@ -979,7 +979,7 @@ void findStarts(OutsideRun& run) {
 bool LineList::setText(const std::shared_ptr<const void>& keeper, std::string_view bytes,
                        std::size_t room) {
     if (bytes.size() + room > kCapacity) {
-        throw Error(kCapacityMessage);  // lone line ends would only make it longer
+        throw Error(ErrorKind::OverCapacity);  // lone line ends would only make it longer
     }
     // Below a mebibyte (sixteen small blocks) a run is not worth a thread.
     std::vector<OutsideRun> runs = runsOfWholeLines(bytes, smallBlock_ << 4);
@@ -988,7 +988,7 @@ bool LineList::setText(const std::shared_ptr<const void>& keeper, std::string_vi
     if (!std::all_of(runs.begin(), runs.end(), normal)) {
         runs.clear();
         if (normalizedSize(bytes) + room > kCapacity) {
-            throw Error(kCapacityMessage);  // refused before the copy
+            throw Error(ErrorKind::OverCapacity);  // refused before the copy
         }
         return setText(std::string(bytes), room);  // lone line ends become pairs in a copy
     }

@@ -48,9 +48,8 @@ private:
 
 class LineList {
 public:
-    // The most text a list holds; loading or building more fails with kCapacityMessage.
+    // The most text a list holds; loading or building more fails with ErrorKind::OverCapacity.
     static constexpr std::size_t kCapacity = std::size_t{1} << 30;
-    static constexpr const char* kCapacityMessage = "Text exceeds memo capacity";
 
     LineList() = default;
     explicit LineList(std::string_view text) { setText(text); }
@@ -119,8 +118,8 @@ public:
     void remove(int i);
     // Replaces `length` characters of the text from `offset` by `replacement`, as one change: the
     // rest of the text keeps its bytes, and lines are what CR LF pairs separate. Offsets past the
-    // end are taken as the end. Notifies when the text changed; throws Error(kCapacityMessage)
-    // above the capacity.
+    // end are taken as the end. Notifies when the text changed; throws
+    // Error(ErrorKind::OverCapacity) above the capacity.
     void replaceText(std::size_t offset, std::size_t length, std::string_view replacement);
     // The same as replaceText(offset, length, source.slice(sourceOffset, sourceLength)), but the
     // whole lines of the inserted text are shared with `source` (which may be this list), not
@@ -138,7 +137,7 @@ public:
     // other has lines). A text that ends with a line end is shared, not copied.
     void assign(const LineList& other);
     // Replaces the whole text, turning every lone CR or LF into CR LF. Returns whether the text
-    // changed; only a change notifies. Throws Error(kCapacityMessage) above the capacity.
+    // changed; only a change notifies. Throws Error(ErrorKind::OverCapacity) above the capacity.
     bool setText(std::string_view text);
     // The same, taking over the given text's memory, so a loaded file is held once; the text must
     // also leave `room` characters free below the capacity.

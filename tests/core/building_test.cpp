@@ -10,6 +10,7 @@
 
 #include "arith/prime_runs.h"
 #include "arith/primes.h"
+#include "error_print.h"
 #include "primes.h"
 #include "reference.h"
 #include "text/error.h"
@@ -190,7 +191,7 @@ TEST_F(BuildingTest, TheTimeSurvivesAWrapOfTheTickCount) {
 
 // Everything a click leaves behind that anyone can see.
 struct ClickResult {
-    std::string end;  // "sound", "abort", or the message of a failure
+    std::string end;  // "sound", "abort", or the failure's kind and values
     std::string text;
     std::string extension;
     BuildStatus status;
@@ -219,7 +220,7 @@ public:
             builder.Kandidat = readNumber(database.lastLine());
         } catch (const Error& error) {
             ClickResult refused;
-            refused.end = error.message();
+            refused.end = ::testing::PrintToString(error);
             return refused;
         }
         return click(bound);
@@ -234,7 +235,7 @@ public:
         } catch (const SilentAbort&) {
             result.end = "abort";
         } catch (const Error& error) {
-            result.end = error.message();
+            result.end = ::testing::PrintToString(error);
         }
         result.text = database.text();
         result.extension = builder.RozsireniMemo.text();
