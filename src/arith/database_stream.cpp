@@ -1,7 +1,9 @@
 #include "arith/database_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <span>
@@ -10,6 +12,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "arith/primes.h"
 #include "text/number_text.h"
@@ -25,21 +31,70 @@ constexpr std::size_t kPieceRoom = 2 * kPieceBytes;
 // Below this a second thread costs more than it saves.
 constexpr std::int32_t kThreadedBound = 1 << 22;
 
-void appendLines(std::string& piece, std::span<const std::uint32_t> primes) {
-    std::size_t bytes = 0;
-    for (std::uint32_t prime : primes) {
-        bytes += decimalLength(prime) + 2;
+// The last four digits of a number of five or more and CR LF, for each of 0 to 9999, in the
+// first six of eight bytes so that a line's tail is one copy of a word.
+struct LineTails {
+    std::array<std::array<char, 8>, 10000> tail{};
+    constexpr LineTails() {
+        for (std::size_t k = 0; k < tail.size(); ++k) {
+            tail[k] = {static_cast<char>('0' + k / 1000),
+                       static_cast<char>('0' + k / 100 % 10),
+                       static_cast<char>('0' + k / 10 % 10),
+                       static_cast<char>('0' + k % 10),
+                       '\r',
+                       '\n',
+                       0,
+                       0};
+        }
     }
-    const std::size_t before = piece.size();
-    piece.resize(before + bytes);
-    char* out = piece.data() + before;
-    for (std::uint32_t prime : primes) {
-        out += decimalLength(prime);
-        writeDigitsBefore(out, prime);
-        *out++ = '\r';
-        *out++ = '\n';
+};
+constexpr LineTails kLineTails;
+
+// The digits before the last four: at most six for a 32-bit number.
+struct LineHead {
+    std::array<char, 8> digits{};
+    unsigned length = 0;
+    std::uint32_t value = 0;  // of the digits, 0 when none are made yet
+
+    void make(std::uint32_t head) {
+        value = head;
+        length = decimalLength(head);
+        writeDigitsBefore(digits.data() + length, head);
     }
+};
+
+}  // namespace
+
+void appendDatabaseLines(std::string& text, std::span<const std::uint32_t> numbers) {
+    // Room for the longest lines and a word's overhang, cut back to what was written.
+    constexpr std::size_t kLongestLine = 12;
+    constexpr std::size_t kOverhang = 8;
+    const std::size_t before = text.size();
+    text.resize(before + numbers.size() * kLongestLine + kOverhang);
+    char* out = text.data() + before;
+    // Consecutive primes mostly share all digits but the last four: the head is made again only
+    // when it changes, and each line is two word copies.
+    LineHead head;
+    for (const std::uint32_t number : numbers) {
+        if (number < 10000) {
+            out += decimalLength(number);
+            writeDigitsBefore(out, number);
+            *out++ = '\r';
+            *out++ = '\n';
+            continue;
+        }
+        if (number / 10000 != head.value) {
+            head.make(number / 10000);
+        }
+        std::memcpy(out, head.digits.data(), head.digits.size());
+        out += head.length;
+        std::memcpy(out, kLineTails.tail[number % 10000].data(), 8);
+        out += 6;
+    }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
+
+namespace {
 
 // The numbers a chunk of the stream holds: at the top, about two mebibytes of text.
 constexpr std::uint64_t kChunkNumbers = std::uint64_t{1} << 22;
@@ -59,7 +114,7 @@ public:
     // has stopped.
     bool claim(std::uint64_t& chunk) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopped_ || next_ == chunks_ || roomForNext(); });
+        room_.wait(lock, [this] { return stopped_ || next_ == chunks_ || roomForNext(); });
         if (stopped_ || next_ == chunks_) {
             return false;
         }
@@ -67,9 +122,13 @@ public:
         return true;
     }
     void made(std::uint64_t chunk) {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         ready_[slot(chunk)] = true;
-        changed_.notify_all();
+        const bool awaited = chunk == taken_;
+        lock.unlock();
+        if (awaited) {
+            takeable_.notify_one();
+        }
     }
     void fail(std::exception_ptr fault) {
         const std::lock_guard lock(mutex_);
@@ -77,12 +136,13 @@ public:
             fault_ = std::move(fault);
         }
         stopped_ = true;
-        changed_.notify_all();
+        room_.notify_all();
+        takeable_.notify_one();
     }
     void stop() {
         const std::lock_guard lock(mutex_);
         stopped_ = true;
-        changed_.notify_all();
+        room_.notify_all();
     }
 
     // The taker's side: the next chunk in order once it is made (Take), else a chunk to make
@@ -90,7 +150,7 @@ public:
     enum class Step { Take, Make, Done };
     Step next(std::uint64_t& chunk) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] {
+        takeable_.wait(lock, [this] {
             return fault_ || taken_ == chunks_ || ready_[slot(taken_)] ||
                    (next_ < chunks_ && roomForNext());
         });
@@ -108,17 +168,21 @@ public:
         return Step::Make;
     }
     void taken() {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         ready_[slot(taken_)] = false;  // the slot serves the chunk `slots` later
         ++taken_;
-        changed_.notify_all();
+        lock.unlock();
+        room_.notify_one();  // one more chunk may be made
     }
 
 private:
     bool roomForNext() const { return next_ < taken_ + ready_.size(); }
 
+    // Each side is woken only when it can go on: a helper when one more chunk may be made, the
+    // taker when its next chunk is made (or a fault).
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable room_;
+    std::condition_variable takeable_;
     const std::uint64_t chunks_;
     std::uint64_t next_ = 0;   // the next chunk to make
     std::uint64_t taken_ = 0;  // chunks taken
@@ -133,7 +197,7 @@ template <class Full>
 void sievePieces(std::uint64_t bound, std::string& piece, Full full) {
     bool going = true;
     forEachPrimeRun(2, bound, [&](std::span<const std::uint32_t> primes) {
-        appendLines(piece, primes);
+        appendDatabaseLines(piece, primes);
         if (piece.size() >= kPieceBytes) {
             going = full(piece);
         }
@@ -143,6 +207,23 @@ void sievePieces(std::uint64_t bound, std::string& piece, Full full) {
         full(piece);
     }
 }
+
+// The cores this process may run on (fewer than the machine's under taskset or a container's
+// limit): a thread more than those only takes turns with the taker.
+std::size_t usableCores() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&allowed)));
+    }
+#endif
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+// The writer copies text into the system's cache about three times as fast as a helper sieves
+// and formats it: a few helpers keep it busy, and more only take turns with it and hold more text
+// than the processor's cache keeps for the writer's copy (measured: 14 helpers slower than 3 to 5).
+constexpr std::size_t kMostWritingHelpers = 5;
 
 }  // namespace
 
@@ -166,7 +247,7 @@ void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_
         [](std::string& text, std::uint64_t from, std::uint64_t to) {
             text.clear();
             forEachPrimeRun(from, to, [&text](std::span<const std::uint32_t> primes) {
-                appendLines(text, primes);
+                appendDatabaseLines(text, primes);
                 return true;
             });
         },
@@ -174,7 +255,8 @@ void streamNewDatabase(std::int32_t bound, const std::function<void(std::string_
             if (!text.empty()) {
                 put(text);
             }
-        });
+        },
+        kMostWritingHelpers);
 }
 
 void makeChunksInOrder(std::uint64_t first, std::uint64_t last, std::uint64_t chunkNumbers,
@@ -184,8 +266,8 @@ void makeChunksInOrder(std::uint64_t first, std::uint64_t last, std::uint64_t ch
     }
     chunkNumbers = std::max<std::uint64_t>(chunkNumbers, 1);
     const std::uint64_t chunks = (last - first) / chunkNumbers + 1;
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    const auto helpers = static_cast<std::size_t>(std::min<std::uint64_t>(cores - 1, chunks - 1));
+    const auto helpers = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::min(usableCores() - 1, work.mostHelpers), chunks - 1));
     ChunkOrder order(chunks, helpers + 2);
     work.prepare(helpers + 2);
     const auto makeChunk = [&](std::uint64_t chunk) {

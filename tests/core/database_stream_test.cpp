@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "primes.h"
 
@@ -32,6 +37,49 @@ TEST(DatabaseStream, GivesTheTextOfTheBuiltListForEveryKindOfBound) {
                       37748747}) {
         ASSERT_EQ(streamed(bound), testing_support::primeList(bound).text()) << bound;
     }
+}
+
+#ifdef __linux__
+// On fewer cores fewer workers sieve, and on one the writer sieves every chunk itself.
+TEST(DatabaseStream, GivesTheSameTextOnOneAndOnTwoCores) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const std::string expected = testing_support::primeList(20000003).text();
+    for (int cores : {1, 2}) {
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (std::size_t cpu = 0, taken = 0;
+             cpu < CPU_SETSIZE && taken < static_cast<std::size_t>(cores); ++cpu) {
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &few);
+                ++taken;
+            }
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+        const std::string text = streamed(20000003);
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        EXPECT_EQ(text, expected) << cores << " cores";
+    }
+}
+#endif
+
+TEST(DatabaseLines, AreEachNumberInDecimalAndCrLfWhateverItsLengthAndHead) {
+    // Every length; heads (all digits but the last four) kept, changed at a carry, and met again
+    // after another; the largest 32-bit number.
+    const std::vector<std::uint32_t> numbers = {
+        2,         7,         11,         97,         101,        997,       1009,
+        9973,      9999,      10000,      10007,      10009,      19997,     20011,
+        99991,     100003,    123449999,  123450000,  123450001,  123459973, 123460001,
+        123450007, 999999937, 1000000007, 1915193857, 4294967291, 4294967295};
+    std::string expected = "kept\r\n";
+    for (std::uint32_t number : numbers) {
+        expected += std::to_string(number) + "\r\n";
+    }
+    std::string text = "kept\r\n";
+    appendDatabaseLines(text, std::span(numbers).first(9));
+    appendDatabaseLines(text, {});
+    appendDatabaseLines(text, std::span(numbers).subspan(9));
+    EXPECT_EQ(text, expected);
 }
 
 TEST(DatabaseStream, AWriterThatFailsStopsTheSievingAndItsFaultPassesOn) {
