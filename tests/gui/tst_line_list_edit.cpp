@@ -227,12 +227,11 @@ private slots:
     // line ends, whatever the line ends were and wherever a piece was cut; one change, which
     // Undo takes back.
     void aLargePasteOverASelectionIsOneEditThatUndoTakesBack() {
-        const std::size_t pieceBefore = PastedText::setPieceSize(64);
+        const std::size_t pieceBefore = PastedText::setPieceSize(4096);
         const ScopeExit restore([pieceBefore] { PastedText::setPieceSize(pieceBefore); });
-        const SmallBlocks small(16);
         const QString ends[] = {"\n", "\r\n", "\r"};
         QString text;
-        for (int n = 0; n < 3000; ++n) {
+        for (int n = 0; n < 30000; ++n) {  // larger than the list's small blocks, to be shared
             text += QString::number(n) + (n % 7 == 0 ? QString::fromUtf8("ř€😀") : QString()) +
                     ends[n % 3];
         }
