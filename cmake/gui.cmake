@@ -2,10 +2,12 @@
 # installed with them.
 find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets Network)
 # Sounds: the desktop's sound theme through libcanberra, or Windows' own PlaySound (the choice of
-# source is made with the other per-system ones).
+# source is made with the other per-system ones). Pasting another program's text under X reads it
+# through an X connection of its own (libxcb, which Qt's X platform runs on too).
 if(NOT WIN32)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+    pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 endif()
 
 set(ORVANTA_WEB_ADDRESS "orvanta.example.org" CACHE STRING "The author's web address, without a scheme")

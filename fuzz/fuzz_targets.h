@@ -15,6 +15,7 @@ int lineListTarget(const std::uint8_t* data, std::size_t size);
 int lineEditTarget(const std::uint8_t* data, std::size_t size);
 int factorizationTarget(const std::uint8_t* data, std::size_t size);
 int buildingTarget(const std::uint8_t* data, std::size_t size);
+int pastedTextTarget(const std::uint8_t* data, std::size_t size);
 
 // The check of every target's oracle: a broken invariant aborts, which the fuzzer reports.
 inline void require(bool condition) {

@@ -15,7 +15,7 @@ bookworm) FONT_PACKAGE=fonts-liberation2 ;;
 esac
 
 # What the program needs to build and run; the tests add theirs.
-RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev sound-theme-freedesktop
+RUN_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libcanberra-dev libxcb1-dev sound-theme-freedesktop
     "$FONT_PACKAGE")
 # The tests on Linux: GoogleTest and Google Benchmark; the package's check needs the Debian tools,
 # a bare root, an X server and the desktop's MIME tools; the Wayland run weston; the runs under a

@@ -16,8 +16,10 @@
 #include "forms/line_list_accessible.h"
 #include "forms/style.h"
 #include "platform/guard.h"
+#include "platform/platform.h"
 #include "text/error.h"
 #include "text/lf_text.h"
+#include "text/pasted_text.h"
 
 namespace orvanta {
 
@@ -33,6 +35,15 @@ constexpr std::size_t kWidest = INT_MAX / 2;
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
+}
+
+// Bytes that are not well-formed UTF-8 as Qt reads them: every fault a replacement character. A
+// byte-order mark stays, which Qt drops only at the start of a whole text.
+std::string readAsQtDoes(std::string_view bytes) {
+    QByteArray marked;
+    marked.reserve(static_cast<qsizetype>(bytes.size()) + 1);
+    marked.append('\n').append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QString::fromUtf8(marked).toStdString().substr(1);
 }
 
 bool isCellLaidOut(std::string_view line) {
@@ -391,8 +402,8 @@ void LineListEdit::paste() {
 }
 
 // Pasted text passes no filter. Text this program copied comes as the bytes its list holds, its
-// lines shared with the copy; other text is converted once, after its length has shown that it
-// can fit.
+// lines shared with the copy; other text becomes the lines of a list as it arrives, a piece at a
+// time, and is refused as soon as more has come than can fit.
 void LineListEdit::pasteFrom(QClipboard::Mode mode) {
     if (isReadOnly()) {
         return;  // before the clipboard's text is looked at or made
@@ -402,9 +413,10 @@ void LineListEdit::pasteFrom(QClipboard::Mode mode) {
         model_.insert(own->list(), own->offset(), own->size());
         return;
     }
-    const QString text = clipboard->text(mode);
-    model_.checkRoomFor(static_cast<std::size_t>(text.size()));  // a unit is a byte at least
-    typeText(text);
+    PastedText pasted(model_, readAsQtDoes);
+    platform().readClipboardText(mode, [&pasted](std::string_view run) { pasted.take(run); });
+    const LineList& text = pasted.finish();
+    model_.insert(text, 0, text.size());
 }
 
 QMenu* LineListEdit::createContextMenu(QWidget* parent) {

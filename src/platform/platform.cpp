@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cassert>
 
 namespace orvanta {
@@ -21,6 +22,22 @@ void setPlatform(Platform* platform) {
 
 bool Platform::windowPositionsKnown() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void Platform::readClipboardText(QClipboard::Mode mode,
+                                 const std::function<void(std::string_view)>& take) {
+    // A mebibyte of characters at a time, never between the two halves of a surrogate pair.
+    constexpr qsizetype kRun = qsizetype{1} << 20;
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype length = std::min(kRun, text.size() - at);
+        if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate()) {
+            ++length;
+        }
+        const QByteArray run = QStringView(text).mid(at, length).toUtf8();
+        take(std::string_view(run.constData(), static_cast<std::size_t>(run.size())));
+        at += length;
+    }
 }
 
 QString boxCaption(BoxKind kind) {

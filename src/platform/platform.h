@@ -2,11 +2,14 @@
 // help, the shell, the clock, the desktop and the file dialogs. Tests put a scripted fake in place.
 #pragma once
 
+#include <QClipboard>
 #include <QRect>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 class QWidget;
 
@@ -52,6 +55,12 @@ public:
     // Whether the windowing system lets a program place its windows and tells where they stand;
     // Wayland does neither.
     virtual bool windowPositionsKnown();
+    // The text of the clipboard or of the primary selection, handed to `take` as UTF-8 in runs in
+    // order, so that a large text need not be held whole on its way into a list. Runs that are
+    // not well-formed UTF-8 are read as Qt reads such text. By default the text Qt's clipboard
+    // gives (the system's, or the one a test set).
+    virtual void readClipboardText(QClipboard::Mode mode,
+                                   const std::function<void(std::string_view)>& take);
     // The file dialogs: the chosen name, or nothing when cancelled.
     virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filterName,
                                                     const QString& pattern) = 0;

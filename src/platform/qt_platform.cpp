@@ -9,6 +9,7 @@
 
 #include <ctime>
 
+#include "platform/foreign_clipboard.h"
 #include "platform/guard.h"
 #include "platform/message_dialog.h"
 
@@ -119,6 +120,13 @@ std::optional<QString> QtPlatform::chooseFileToOpen(QWidget* parent, const QStri
 std::optional<QString> QtPlatform::chooseFileToSave(QWidget* parent, const QString& filterName,
                                                     const QString& pattern) {
     return chooseFile(parent, filterOf(filterName, pattern), QFileDialog::AcceptSave);
+}
+
+void QtPlatform::readClipboardText(QClipboard::Mode mode,
+                                   const std::function<void(std::string_view)>& take) {
+    if (!readForeignText(mode, take)) {
+        Platform::readClipboardText(mode, take);
+    }
 }
 
 }  // namespace orvanta

@@ -23,6 +23,9 @@ public:
     std::uint32_t tickCount() override;
     QString decimalSeparator() override;
     QRect desktop() override;
+    // Another program's text straight from the windowing system where it can be read so.
+    void readClipboardText(QClipboard::Mode mode,
+                           const std::function<void(std::string_view)>& take) override;
     std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filterName,
                                             const QString& pattern) override;
     std::optional<QString> chooseFileToSave(QWidget* parent, const QString& filterName,

@@ -103,11 +103,12 @@ public:
     // Typed or pasted text over the selection; line ends of any kind become CR LF. Read-only,
     // nothing changes. A text that cannot fit is refused before it is copied.
     void insert(std::string_view text);
-    // The same for `length` bytes of `source` from `offset`, a copy this program made: its whole
-    // lines are shared with it rather than copied, where its line ends need no change.
+    // The same for `length` bytes of `source` from `offset` (a copy this program made, or pasted
+    // text made a list as it arrived): its whole lines are shared with it rather than copied,
+    // where its line ends need no change.
     void insert(const LineList& source, std::size_t offset, std::size_t length);
     // Throws the list's capacity error where a text of at least `bytes` bytes over the selection
-    // would not fit, so that a paste is refused before its text is converted.
+    // would not fit, so that a paste is refused before its text is converted or, arriving, read on.
     void checkRoomFor(std::size_t bytes) const;
     // What a character the key handler let through does: Backspace (8) deletes backwards, Enter
     // (13) starts a new line, every other character is typed. Read-only, nothing changes.

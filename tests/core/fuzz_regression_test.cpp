@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(, FuzzCorpus,
                                          Corpus{"line_list", fuzz::lineListTarget},
                                          Corpus{"line_edit", fuzz::lineEditTarget},
                                          Corpus{"factorization", fuzz::factorizationTarget},
-                                         Corpus{"building", fuzz::buildingTarget}),
+                                         Corpus{"building", fuzz::buildingTarget},
+                                         Corpus{"pasted_text", fuzz::pastedTextTarget}),
                          [](const testing::TestParamInfo<Corpus>& corpus) {
                              return std::string(corpus.param.folder);
                          });

@@ -20,6 +20,8 @@
 #include "forms/style.h"
 #include "platform/platform.h"
 #include "scripted_platform.h"
+#include "text/pasted_text.h"
+#include "text/scope_exit.h"
 
 using namespace orvanta;
 using namespace orvanta::testing_support;
@@ -219,6 +221,42 @@ private slots:
         edit->paste();
         QCOMPARE(bytes(list.text()), QByteArray("2\r\n3\r\n5\r\n7\r\nx11"));
         QCOMPARE(changes, 1);
+    }
+
+    // Another program's text of many pieces over a selection: its characters as UTF-8 with CR LF
+    // line ends, whatever the line ends were and wherever a piece was cut; one change, which
+    // Undo takes back.
+    void aLargePasteOverASelectionIsOneEditThatUndoTakesBack() {
+        const std::size_t pieceBefore = PastedText::setPieceSize(4096);
+        const ScopeExit restore([pieceBefore] { PastedText::setPieceSize(pieceBefore); });
+        const QString ends[] = {"\n", "\r\n", "\r"};
+        QString text;
+        for (int n = 0; n < 30000; ++n) {  // larger than the list's small blocks, to be shared
+            text += QString::number(n) + (n % 7 == 0 ? QString::fromUtf8("ř€😀") : QString()) +
+                    ends[n % 3];
+        }
+        start("2\r\n13\r\n5", true);
+        edit->setCursorPosition(1);
+        edit->setCursorPosition(7, true);  // "\r\n13\r\n" selected
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(edit.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(bytes(list.text()),
+                 "2" + bytes(normalizeLineEnds(text.toStdString())) + QByteArray("5"));
+        QCOMPARE(changes, 1);
+        QVERIFY(list.pieceCount() > 10);  // held as pieces, not as one copy of the whole
+        edit->undo();
+        QCOMPARE(bytes(list.text()), QByteArray("2\r\n13\r\n5"));
+        QCOMPARE(scripted.takeLog(), QStringList());
+    }
+
+    // The clipboard's text is read a mebibyte of characters at a time; one of two UTF-16 units
+    // where a run ends stays one character.
+    void aCharacterAcrossTheClipboardsRunsStaysWhole() {
+        const QString text = QString((1 << 20) - 1, QLatin1Char('7')) + QString::fromUtf8("😀\n");
+        start("", true);
+        QApplication::clipboard()->setText(text);
+        edit->paste();
+        QCOMPARE(bytes(list.text()), bytes(normalizeLineEnds(text.toStdString())));
     }
 
     // Shift+Insert of a text the list cannot take: the standard error box, and a control that
