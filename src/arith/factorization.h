@@ -41,14 +41,18 @@ protected:
 
 private:
     struct ListSummary;
+    struct Factors;
 
-    void divide(std::int32_t number, const LineList& database);
-    void divideByTrialDivision(std::int32_t number, const ListSummary& summary);
+    Factors divideByTrialDivision(std::int32_t number, const ListSummary& summary);
     void divideByIndex(std::int32_t number, const LineList& database, const ListSummary& summary);
     const ListSummary& summaryOf(const LineList& database);
 
-    void joinFactors();
-    void checkFactors(const FactorCheck& check);
+    template <typename FactorList>
+    void finishOver(const FactorList& factors, const FactorCheck& check);
+    template <typename Visit>
+    static void forEachFactor(const LineList& list, const Visit& visit);
+    template <typename Visit>
+    static void forEachFactor(const Factors& factors, const Visit& visit);
 
     std::shared_ptr<const ListSummary>
         summary_;  // of the list last factorized over, until it changes

@@ -156,7 +156,19 @@ const std::vector<std::uint64_t>& oddPrimesBelow65536() {
     return bits;
 }
 
+// The factorization finds what is left of its number prime, and the check of its factors then
+// tests the same number again: the last answer on each thread is kept for it.
+struct LastAnswer {
+    std::uint32_t number = 0;
+    bool prime = false;
+};
+thread_local LastAnswer lastAnswer;
+
 }  // namespace
+
+void notePrime(std::uint32_t n) {
+    lastAnswer = {n, true};
+}
 
 bool isPrime(std::uint32_t n) {
     if (n < 2) {
@@ -174,9 +186,14 @@ bool isPrime(std::uint32_t n) {
         }
     }
     if (n < 0x80000000u) {
-        // Bases that decide every number below 25,326,001, and every one below 4,759,123,141.
-        return n < 25326001 ? strongProbablePrimeFast<3>(n, {2, 3, 5})
-                            : strongProbablePrimeFast<3>(n, {2, 7, 61});
+        LastAnswer& last = lastAnswer;
+        if (n != last.number) {
+            // Bases that decide every number below 25,326,001, and every one below 4,759,123,141.
+            last.prime = n < 25326001 ? strongProbablePrimeFast<3>(n, {2, 3, 5})
+                                      : strongProbablePrimeFast<3>(n, {2, 7, 61});
+            last.number = n;
+        }
+        return last.prime;
     }
     return strongProbablePrime(n, 2) && strongProbablePrime(n, 7) && strongProbablePrime(n, 61);
 }
@@ -200,47 +217,58 @@ const SmallPrimes& smallPrimes() {
     return table;
 }
 
-// The AVX2 copy is chosen at load time through an ELF indirect function, which Windows lacks;
-// gcc's ThreadSanitizer is not yet running when the resolver runs, and crashes on it.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__) && \
-    !defined(__SANITIZE_THREAD__)
-#define WITH_AVX2_COPY __attribute__((target_clones("avx2", "default")))
-#else
-#define WITH_AVX2_COPY
-#endif
-
-WITH_AVX2_COPY std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
+std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
     const SmallPrimes& table = smallPrimes();
-    std::size_t i = first;
-    if (i == 0 && i < end) {
-        if (m % 2 == 0) {
-            return 0;
-        }
-        i = 1;
-    }
-    const std::uint32_t* inverses = table.inverses.data();
-    const std::uint32_t* limits = table.limits.data();
-    // Blocks without a divisor are passed over with one test; the compiler vectorizes the block.
-    constexpr std::size_t kBlock = 16;
-    for (; i + kBlock <= end; i += kBlock) {
-        unsigned any = 0;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            any |= static_cast<unsigned>(m * inverses[i + k] <= limits[i + k]);
-        }
-        if (any != 0) {
-            break;
-        }
-    }
-    for (; i < end; ++i) {
-        if (m * inverses[i] <= limits[i]) {
+    for (std::size_t i = first; i < end; ++i) {
+        if (i == 0 ? m % 2 == 0 : m * table.inverses[i] <= table.limits[i]) {
             return i;
         }
     }
     return end;
 }
 
-WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first,
-                                                    std::size_t cap) {
+namespace {
+
+constexpr std::size_t kBlock = 16;
+
+// Whether one of the kBlock primes whose inverses and limits start there divides m: one
+// multiplication and one comparison per prime, side by side in vector registers where the
+// processor multiplies 32-bit lanes.
+template <bool InLanes>
+[[gnu::always_inline]] inline bool blockDivides(std::uint32_t m, const std::uint32_t* inverses,
+                                                const std::uint32_t* limits) {
+    if constexpr (InLanes) {
+        using Lanes = std::uint32_t __attribute__((vector_size(32)));
+        constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint32_t);
+        static_assert(kBlock == 2 * kLanes);
+        Lanes low;
+        Lanes high;
+        Lanes lowLimits;
+        Lanes highLimits;
+        std::memcpy(&low, inverses, sizeof low);
+        std::memcpy(&high, inverses + kLanes, sizeof high);
+        std::memcpy(&lowLimits, limits, sizeof lowLimits);
+        std::memcpy(&highLimits, limits + kLanes, sizeof highLimits);
+        const auto hits = (low * m <= lowLimits) | (high * m <= highLimits);
+        std::uint64_t words[sizeof hits / 8];
+        std::memcpy(words, &hits, sizeof hits);
+        std::uint64_t any = 0;
+        for (std::uint64_t word : words) {
+            any |= word;
+        }
+        return any != 0;
+    } else {
+        unsigned any = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            any |= static_cast<unsigned>(m * inverses[k] <= limits[k]);
+        }
+        return any != 0;
+    }
+}
+
+template <bool InLanes>
+[[gnu::always_inline]] inline std::size_t searchToRoot(std::uint32_t m, std::size_t first,
+                                                       std::size_t cap) {
     const SmallPrimes& table = smallPrimes();
     const std::uint32_t bounded = std::min<std::uint32_t>(m, 0x7FFFFFFFu);
     cap = std::min(cap, table.primes.size());
@@ -255,15 +283,9 @@ WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t
     const std::uint32_t* limits = table.limits.data();
     const std::uint32_t* squares = table.squares.data();
     // Whole blocks below the root without a divisor are passed over with one test each.
-    constexpr std::size_t kBlock = 16;
-    for (; i + kBlock <= cap && squares[i + kBlock - 1] <= bounded; i += kBlock) {
-        unsigned any = 0;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            any |= static_cast<unsigned>(m * inverses[i + k] <= limits[i + k]);
-        }
-        if (any != 0) {
-            break;
-        }
+    for (; i + kBlock <= cap && squares[i + kBlock - 1] <= bounded &&
+           !blockDivides<InLanes>(m, inverses + i, limits + i);
+         i += kBlock) {
     }
     for (; i < cap && squares[i] <= bounded; ++i) {
         if (i == 0 ? m % 2 == 0 : m * inverses[i] <= limits[i]) {
@@ -271,6 +293,37 @@ WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t
         }
     }
     return cap;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Every x86-64 processor has SSE2, which multiplies no 32-bit lanes: there the primes are tried
+// one by one, unless the processor has AVX2, which is asked once.
+[[gnu::target("avx2")]] std::size_t searchToRootAvx2(std::uint32_t m, std::size_t first,
+                                                     std::size_t cap) {
+    return searchToRoot<true>(m, first, cap);
+}
+
+std::size_t searchToRootOneByOne(std::uint32_t m, std::size_t first, std::size_t cap) {
+    return searchToRoot<false>(m, first, cap);
+}
+
+using Search = std::size_t (*)(std::uint32_t, std::size_t, std::size_t);
+
+Search searchForThisProcessor() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? searchToRootAvx2 : searchToRootOneByOne;
+}
+#endif
+
+}  // namespace
+
+std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const Search search = searchForThisProcessor();
+    return search(m, first, cap);
+#else
+    return searchToRoot<true>(m, first, cap);
+#endif
 }
 
 std::size_t primesUpToRoot(std::uint32_t m) {

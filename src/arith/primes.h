@@ -13,6 +13,10 @@ namespace orvanta {
 // Whether n is prime (deterministic for every 32-bit n).
 bool isPrime(std::uint32_t n);
 
+// Tells isPrime that n is prime, as its caller has shown: the next test of n on this thread
+// gives that answer without testing again.
+void notePrime(std::uint32_t n);
+
 // The smallest a >= 1 with a * a > n: 1 for every n below 1.
 std::int32_t divisorBound(std::int32_t n);
 
