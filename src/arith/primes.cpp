@@ -303,19 +303,19 @@ template <bool InLanes>
     return searchToRoot<true>(m, first, cap);
 }
 
-std::size_t searchToRootOneByOne(std::uint32_t m, std::size_t first, std::size_t cap) {
-    return searchToRoot<false>(m, first, cap);
-}
-
 using Search = std::size_t (*)(std::uint32_t, std::size_t, std::size_t);
 
 Search searchForThisProcessor() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? searchToRootAvx2 : searchToRootOneByOne;
+    return __builtin_cpu_supports("avx2") ? searchToRootAvx2 : firstDividingPrimeToRootOneByOne;
 }
 #endif
 
 }  // namespace
+
+std::size_t firstDividingPrimeToRootOneByOne(std::uint32_t m, std::size_t first, std::size_t cap) {
+    return searchToRoot<false>(m, first, cap);
+}
 
 std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap) {
 #if defined(__x86_64__) && defined(__GNUC__)

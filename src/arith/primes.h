@@ -39,6 +39,10 @@ std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t e
 // the way.
 std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap);
 
+// The same search one prime at a time, the way it takes on processors that multiply no 32-bit
+// vector lanes (firstDividingPrimeToRoot takes the fastest way the processor has).
+std::size_t firstDividingPrimeToRootOneByOne(std::uint32_t m, std::size_t first, std::size_t cap);
+
 // The number of small primes p with p * p <= m.
 std::size_t primesUpToRoot(std::uint32_t m);
 

@@ -81,6 +81,44 @@ TEST_F(FactorizationTest, TestsEveryFactorAboveTwoInListOrder) {
     EXPECT_EQ(Cislo, 5);
 }
 
+bool compositeByTrialDivision(std::int64_t n) {
+    for (std::int64_t d = 2; d * d <= n; ++d) {
+        if (n % d == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Over the consecutive primes, the whole list or the first few, the factors of nine-digit numbers
+// multiply back to the number and those named as no prime are exactly the composite ones, by a
+// trial division that shares nothing with the program's primality test.
+TEST_F(FactorizationTest, OverTheConsecutivePrimesNamesExactlyTheCompositeFactors) {
+    std::mt19937 random(23);
+    for (int bound : {100, 1000, 100000}) {
+        const LineList database = primeList(bound);
+        for (int k = 0; k < 3000; ++k) {
+            const std::int64_t n = 100000000 + static_cast<std::int64_t>(random() % 900000000);
+            const std::int64_t number = k % 5 == 0 ? -n : n;
+            factorize(std::to_string(number), database);
+            std::int64_t product = 1;
+            std::string composites;
+            std::string_view rest = factorization.result;
+            while (!rest.empty()) {
+                const std::size_t star = std::min(rest.find('*'), rest.size());
+                const std::string factor(rest.substr(0, star));
+                rest.remove_prefix(std::min(star + 1, rest.size()));
+                product *= std::stoll(factor);
+                if (std::stoll(factor) > 2 && compositeByTrialDivision(std::stoll(factor))) {
+                    composites += (composites.empty() ? "" : ",") + factor;
+                }
+            }
+            ASSERT_EQ(product, number) << factorization.result;
+            ASSERT_EQ(notPrime(), composites) << number << " over the primes to " << bound;
+        }
+    }
+}
+
 TEST_F(FactorizationTest, NamesEveryCompositeFactorOfAHandEditedList) {
     factorize("36", LineList("4\r\n9\r\n"));
     EXPECT_EQ(factorization.result, "4*9");
