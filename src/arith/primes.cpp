@@ -364,38 +364,61 @@ namespace {
 
 // The sieve works on odd numbers only, one bit each: bit j of a segment stands for 2 * j + 1.
 constexpr std::uint64_t kSegmentBits = std::uint64_t{1} << 18;  // 32 KiB, one level-1 cache
-// Multiples of 3, 5, 7, 11 and 13 repeat every 15015 odd numbers: a byte-aligned pattern of
-// 15015 bytes removes them with a copy.
-constexpr std::size_t kPatternBytes = 15015;
-constexpr std::uint32_t kPresieved[] = {3, 5, 7, 11, 13};
+// The multiples of the smallest odd primes repeat: those of 3, 5, 7, 11 and 13 every 15015 odd
+// numbers, of 17, 19 and 23 every 7429, of 29 and 31 every 899. A pattern of as many bytes (eight
+// periods, so that it starts on a byte) for each group removes them with a copy and two ANDs.
+struct Presieve {
+    std::vector<std::uint32_t> primes;
+    std::vector<std::uint8_t> pattern;
+};
 
-const std::vector<std::uint8_t>& presievePattern() {
-    static const std::vector<std::uint8_t> pattern = [] {
-        std::vector<std::uint8_t> bytes(kPatternBytes, 0);
-        for (std::size_t j = 0; j < kPatternBytes * 8; ++j) {
-            const std::uint64_t n = 2 * j + 1;
-            bool keep = true;
-            for (std::uint32_t p : kPresieved) {
-                keep = keep && n % p != 0;
+const std::vector<Presieve>& presieves() {
+    static const std::vector<Presieve> groups = [] {
+        std::vector<Presieve> made;
+        for (const std::vector<std::uint32_t>& primes :
+             {std::vector<std::uint32_t>{3, 5, 7, 11, 13}, std::vector<std::uint32_t>{17, 19, 23},
+              std::vector<std::uint32_t>{29, 31}}) {
+            std::size_t period = 1;
+            for (std::uint32_t p : primes) {
+                period *= p;
             }
-            if (keep) {
-                bytes[j / 8] |= static_cast<std::uint8_t>(1u << (j % 8));
+            std::vector<std::uint8_t> bytes(period, 0);
+            for (std::size_t j = 0; j < period * 8; ++j) {
+                const std::uint64_t n = 2 * j + 1;
+                if (std::all_of(primes.begin(), primes.end(),
+                                [n](std::uint32_t p) { return n % p != 0; })) {
+                    bytes[j / 8] |= static_cast<std::uint8_t>(1u << (j % 8));
+                }
             }
+            made.push_back({primes, std::move(bytes)});
         }
-        return bytes;
+        return made;
     }();
-    return pattern;
+    return groups;
 }
 
-void fillFromPattern(std::uint8_t* bits, std::size_t bytes, std::uint64_t firstByte) {
-    const std::vector<std::uint8_t>& pattern = presievePattern();
-    std::size_t offset = static_cast<std::size_t>(firstByte % kPatternBytes);
-    std::size_t done = 0;
-    while (done < bytes) {
-        const std::size_t run = std::min(bytes - done, kPatternBytes - offset);
-        std::memcpy(bits + done, pattern.data() + offset, run);
-        done += run;
-        offset = 0;
+// smallPrimes().primes[kFirstSiever] == 37, the first prime no pattern removes.
+constexpr std::size_t kFirstSiever = 11;
+
+void fillFromPatterns(std::uint8_t* bits, std::size_t bytes, std::uint64_t firstByte) {
+    bool first = true;
+    for (const Presieve& group : presieves()) {
+        const std::vector<std::uint8_t>& pattern = group.pattern;
+        std::size_t offset = static_cast<std::size_t>(firstByte % pattern.size());
+        std::size_t done = 0;
+        while (done < bytes) {
+            const std::size_t run = std::min(bytes - done, pattern.size() - offset);
+            if (first) {
+                std::memcpy(bits + done, pattern.data() + offset, run);
+            } else {
+                for (std::size_t k = 0; k < run; ++k) {
+                    bits[done + k] &= pattern[offset + k];
+                }
+            }
+            done += run;
+            offset = 0;
+        }
+        first = false;
     }
 }
 
@@ -430,10 +453,10 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
         return;
     }
     const SmallPrimes& small = smallPrimes();
-    // Sieving primes from 17 on, each with the odd index of its next multiple to cross off.
+    // Sieving primes from 37 on, each with the odd index of its next multiple to cross off.
     std::vector<std::uint32_t> sievers;
     std::vector<std::uint64_t> nextMultiple;
-    std::size_t nextSiever = 6;  // smallPrimes().primes[6] == 17
+    std::size_t nextSiever = kFirstSiever;
 
     // A short range takes a short segment: small builds cost little.
     const std::uint64_t span = (lastIndex | 63) - (firstIndex & ~std::uint64_t{63}) + 1;
@@ -445,11 +468,13 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
         const std::uint64_t highest = 2 * (segmentEnd - 1) + 1;
         const std::size_t bytes = static_cast<std::size_t>((segmentEnd - segment + 63) / 64 * 8);
         std::uint8_t* seg = bits.data();
-        fillFromPattern(seg, bytes, segment / 8);
+        fillFromPatterns(seg, bytes, segment / 8);
         if (segment == 0) {
             clearBit(seg, 0);  // 1
-            for (std::uint32_t p : kPresieved) {
-                setBit(seg, p / 2);
+            for (const Presieve& group : presieves()) {
+                for (std::uint32_t p : group.primes) {
+                    setBit(seg, p / 2);
+                }
             }
         }
         while (nextSiever < small.primes.size() &&
