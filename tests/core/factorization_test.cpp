@@ -242,6 +242,11 @@ LineList withLine(LineList list, int i, const char* text) {
     return list;
 }
 
+LineList openEnded(const LineList& list) {
+    const std::string text = list.text();
+    return LineList(std::string_view(text).substr(0, text.size() - 2));
+}
+
 // A list edited while another shares its text lies in pieces: the lines before and after the edit
 // stay in the shared block, the edited one gets a block of its own.
 LineList inPieces(const LineList& shared, int i, const char* text) {
@@ -282,6 +287,10 @@ TEST_P(FastFactorizationSplit, GivesWhatTheFullWalkGives) {
         {"one empty line", LineList("\r\n")},
         {"one composite too many", withLine(primeList(1000), 168, "1001")},
         {"extremes", LineList("2147483647\r\n-2147483648\r\n2\r\n")},
+        {"primes to 1000, no last line end", openEnded(primeList(1000))},
+        {"a leading zero far into a run", withLine(large, 3000, "027457")},
+        {"a blank after a prime far into a run", withLine(large, 3000, "27457 ")},
+        {"a prime and more far into a run", withLine(large, 3000, "274570")},
         {"primes to 100000 in pieces", inPieces(large, 5000, "48619")},
         {"a wrong prime in the middle piece", inPieces(large, 5000, "48611")},
         {"a composite in the middle piece", inPieces(large, 5000, "48621")},
@@ -405,6 +414,41 @@ TEST(ListReading, LeavesTheListReadForTheFactorization) {
     reading.start(fresh);
     reading.wait();
     EXPECT_TRUE(notedAsConsecutivePrimes(fresh, 2999999));
+}
+
+// Far into a run of seven- or eight-digit primes the lines are compared with the primes' text as
+// a whole: a line that differs anywhere, or only by what follows its digits, is no line of the
+// run. Each list is one block, read as a whole (an edited line would lie in a block of its own).
+TEST(PrimeRunsOf, CutsALongRunAtTheOneLineThatDiffers) {
+    for (const int from : {2, 10000000}) {
+        std::vector<std::string> lines;
+        for (int p : testing_support::primesUpTo(from + 1100000)) {
+            if (p >= from) {
+                lines.push_back(std::to_string(p));
+            }
+        }
+        const std::size_t at = lines.size() - 40;
+        const std::string prime = lines[at];
+        std::string firstDigit = prime;
+        firstDigit[0] = static_cast<char>(firstDigit[0] + 1);
+        std::string lastDigit = prime;
+        lastDigit.back() = lastDigit.back() == '9' ? '7' : '9';
+        for (const std::string& changed : {firstDigit, lastDigit, "0" + prime, prime + " ",
+                                           prime + "1", prime.substr(0, prime.size() - 1)}) {
+            std::string text;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                text += (k == at ? changed : lines[k]) + "\r\n";
+            }
+            const PrimeRuns found = primeRunsOf(LineList(text));
+            SCOPED_TRACE(changed);
+            ASSERT_EQ(found.runs.size(), 2u);
+            EXPECT_EQ(found.runs[0].lines, at);
+            EXPECT_EQ(found.runs[1].firstLine, at + 1);
+            EXPECT_EQ(found.runs[1].lines, lines.size() - at - 1);
+            ASSERT_EQ(found.others.size(), 1u);
+            EXPECT_EQ(found.others[0].line, at);
+        }
+    }
 }
 
 TEST(FastFactorization, ReadsTheListAgainAfterItChanges) {
