@@ -492,13 +492,24 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
             sievers.push_back(static_cast<std::uint32_t>(p));
             nextMultiple.push_back(start / 2);
         }
+        // Within the segment the offsets fit 32 bits; four multiples are crossed off per step.
+        const auto end = static_cast<std::uint32_t>(segmentEnd - segment);
         for (std::size_t k = 0; k < sievers.size(); ++k) {
-            const std::uint64_t p = sievers[k];
-            std::uint64_t j = nextMultiple[k];
-            for (; j < segmentEnd; j += p) {
-                clearBit(seg, j - segment);
+            const std::uint32_t p = sievers[k];
+            if (nextMultiple[k] >= segmentEnd) {
+                continue;
             }
-            nextMultiple[k] = j;
+            auto j = static_cast<std::uint32_t>(nextMultiple[k] - segment);
+            for (; j + 3 * p < end; j += 4 * p) {
+                clearBit(seg, j);
+                clearBit(seg, j + p);
+                clearBit(seg, j + 2 * p);
+                clearBit(seg, j + 3 * p);
+            }
+            for (; j < end; j += p) {
+                clearBit(seg, j);
+            }
+            nextMultiple[k] = segment + j;
         }
         found.clear();
         for (std::size_t w = 0; w < bytes / 8; ++w) {
