@@ -1,6 +1,7 @@
 #include "arith/prime_runs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -57,56 +58,53 @@ bool nextPrimeIs(std::uint32_t prime, std::uint32_t next) {
     return true;
 }
 
-// The text of a line that holds a number as plain number text, followed by its line end.
-class LineOfNumber {
-public:
-    explicit LineOfNumber(std::uint32_t value) : digits_(decimalLength(value)) {
-        writeDigitsBefore(chars_ + digits_, value);
-        std::memcpy(chars_ + digits_, "\r\n", 2);
+// The value of eight decimal digits, or false when one of them is no digit: all eight at once.
+bool eightDigits(const char* text, std::uint64_t& value) {
+    std::uint64_t chars = 0;
+    std::memcpy(&chars, text, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        chars = __builtin_bswap64(chars);  // the first digit in the lowest byte
     }
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
+    constexpr std::uint64_t kZeros = 0x3030303030303030u;
+    if ((chars & kHigh) != kZeros || ((chars + 0x0606060606060606u) & kHigh) != kZeros) {
+        return false;
+    }
+    std::uint64_t d = chars - kZeros;
+    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFu;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFu;
+    value = (d * 10000 + (d >> 32)) & 0xFFFFFFFFu;
+    return true;
+}
 
-    // Adds `step` to the number, in its digits.
-    void add(std::uint32_t step) {
-        for (std::size_t i = digits_; step != 0;) {
-            if (i == 0) {
-                std::memmove(chars_ + 1, chars_, digits_ + 2);
-                chars_[0] = '0';
-                ++digits_;
-                i = 1;
-            }
-            --i;
-            const std::uint32_t digit = static_cast<std::uint32_t>(chars_[i] - '0') + step;
-            chars_[i] = static_cast<char>('0' + digit % 10);
-            step = digit / 10;
+// Whether the line at `at` of `lines` is the plain number text of `number`, `digits` long,
+// followed by a line end or by the end of `lines`. Each line is read on its own, so the
+// processor reads the next ones while it still checks one.
+bool lineIsNumber(std::string_view lines, std::size_t at, std::uint32_t number,
+                  std::size_t digits) {
+    const std::size_t left = lines.size() - at;
+    const char* text = lines.data() + at;
+    if (left < digits || (left != digits && (left < digits + 2 || text[digits] != '\r' ||
+                                             text[digits + 1] != '\n'))) {
+        return false;
+    }
+    if (digits < 8) {
+        std::uint32_t value = 0;
+        return plainValue(std::string_view(text, digits), value) && value == number;
+    }
+    std::uint64_t value = 0;
+    if (!eightDigits(text + digits - 8, value)) {
+        return false;
+    }
+    std::uint64_t scale = 100000000;
+    for (std::size_t k = digits - 8; k-- > 0; scale *= 10) {
+        if (text[k] < '0' || text[k] > '9') {
+            return false;
         }
+        value += static_cast<std::uint64_t>(text[k] - '0') * scale;
     }
-
-    // Whether the line at `at` of `text` is this one: the same digits, then a line end or the
-    // end of the text.
-    bool isAt(std::string_view text, std::size_t at) const {
-        const std::size_t left = text.size() - at;
-        const std::size_t whole = digits_ + 2;
-        if (left >= whole && whole >= 8) {
-            // Two loads of eight characters cover the line from either end.
-            std::uint64_t line[2];
-            std::uint64_t mine[2];
-            std::memcpy(&line[0], text.data() + at, 8);
-            std::memcpy(&line[1], text.data() + at + whole - 8, 8);
-            std::memcpy(&mine[0], chars_, 8);
-            std::memcpy(&mine[1], chars_ + whole - 8, 8);
-            return ((line[0] ^ mine[0]) | (line[1] ^ mine[1])) == 0;
-        }
-        const std::size_t compared = left == digits_ ? digits_ : whole;
-        return left >= compared && text.substr(at, compared) == std::string_view(chars_, compared);
-    }
-
-    // The characters up to the next line's: the digits and the line end.
-    std::size_t size() const { return digits_ + 2; }
-
-private:
-    char chars_[16] = {};
-    std::size_t digits_;
-};
+    return value == number;
+}
 
 // Runs shorter than this are followed line by line; longer ones by the sieve.
 constexpr std::size_t kSieveAfter = 64;
@@ -156,22 +154,21 @@ bool readLines(const LineList& list, std::size_t piece, std::size_t from, std::s
             ++k;
         }
         if (run.lines == kSieveAfter && run.lastPrime < 0x7FFFFFFFu) {
-            // The lines from here on are compared with the text of the next primes, which is
-            // written by adding each gap to the digits of the one before.
+            // The lines from here on are read straight from the block's text and compared with
+            // the next primes.
             const std::string_view lines = list.blockLinesOf(piece, k, to);
             std::size_t at = 0;
-            LineOfNumber expected(run.lastPrime);
             forEachPrimeRun(run.lastPrime + 1, 0x7FFFFFFFu,
                             [&](std::span<const std::uint32_t> primes) {
                                 if (cancelled.load(std::memory_order_relaxed)) {
                                     return false;
                                 }
                                 for (std::uint32_t p : primes) {
-                                    expected.add(p - run.lastPrime);
-                                    if (k == to || !expected.isAt(lines, at)) {
+                                    const std::size_t digits = decimalLength(p);
+                                    if (k == to || !lineIsNumber(lines, at, p, digits)) {
                                         return false;
                                     }
-                                    at += expected.size();
+                                    at += digits + 2;
                                     run.lastPrime = p;
                                     ++run.lines;
                                     ++k;

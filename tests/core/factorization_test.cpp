@@ -7,6 +7,7 @@
 #include <random>
 
 #include "arith/prime_runs.h"
+#include "arith/primes.h"
 #include "primes.h"
 #include "reference.h"
 #include "text/error.h"
@@ -416,25 +417,56 @@ TEST(ListReading, LeavesTheListReadForTheFactorization) {
     EXPECT_TRUE(notedAsConsecutivePrimes(fresh, 2999999));
 }
 
-// Far into a run of seven- or eight-digit primes the lines are compared with the primes' text as
+// Far into a run of seven-, eight- or nine-digit primes the lines are compared with the primes as
 // a whole: a line that differs anywhere, or only by what follows its digits, is no line of the
 // run. Each list is one block, read as a whole (an edited line would lie in a block of its own).
 TEST(PrimeRunsOf, CutsALongRunAtTheOneLineThatDiffers) {
-    for (const int from : {2, 10000000}) {
+    for (const int from : {2, 10000000, 100000000}) {
         std::vector<std::string> lines;
-        for (int p : testing_support::primesUpTo(from + 1100000)) {
-            if (p >= from) {
+        if (from == 2) {
+            for (int p : testing_support::primesUpTo(1100000)) {
                 lines.push_back(std::to_string(p));
             }
+        } else {
+            const auto first = static_cast<std::uint32_t>(from);
+            for (std::uint32_t n = first; n < first + 300000; ++n) {
+                if (isPrime(n)) {
+                    lines.push_back(std::to_string(n));
+                }
+            }
         }
-        const std::size_t at = lines.size() - 40;
+        // Far down, at a prime with a 0 after a digit above 1.
+        const auto zeroAfterTwoOrMore = [](const std::string& digits) {
+            for (std::size_t k = 1; k < digits.size(); ++k) {
+                if (digits[k] == '0' && digits[k - 1] >= '2') {
+                    return k;
+                }
+            }
+            return std::size_t{0};
+        };
+        std::size_t at = lines.size() - 40;
+        while (zeroAfterTwoOrMore(lines[at]) == 0) {
+            --at;
+        }
         const std::string prime = lines[at];
+        // Each changed line is no prime, which would make a run of its own.
         std::string firstDigit = prime;
-        firstDigit[0] = static_cast<char>(firstDigit[0] + 1);
+        do {
+            firstDigit[0] = static_cast<char>(firstDigit[0] % 9 + 1 + '0');
+        } while (isPrime(static_cast<std::uint32_t>(std::stoul(firstDigit))));
         std::string lastDigit = prime;
-        lastDigit.back() = lastDigit.back() == '9' ? '7' : '9';
-        for (const std::string& changed : {firstDigit, lastDigit, "0" + prime, prime + " ",
-                                           prime + "1", prime.substr(0, prime.size() - 1)}) {
+        lastDigit.back() = '5';
+        std::string shorter = prime.substr(0, prime.size() - 1);
+        while (isPrime(static_cast<std::uint32_t>(std::stoul(shorter)))) {
+            shorter.back() = static_cast<char>((shorter.back() - '0' + 1) % 10 + '0');
+        }
+        // The same value with a character after '9' for a digit: "30" written "2:".
+        std::string notDigits = prime;
+        const std::size_t zero = zeroAfterTwoOrMore(notDigits);
+        --notDigits[zero - 1];
+        notDigits[zero] = ':';
+        for (const std::string& changed :
+             {firstDigit, lastDigit, "0" + prime, prime + " ", prime + "0", shorter, notDigits}) {
             std::string text;
             for (std::size_t k = 0; k < lines.size(); ++k) {
                 text += (k == at ? changed : lines[k]) + "\r\n";
