@@ -138,12 +138,17 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
             return 0;  // a line holds no line end
         }
     }
-    // Blocks are read in parts of three lines, so runs and failing lines meet the cuts between.
-    const ReadingSplitFor split({3, std::size_t{1} << 30});
-    // Over the primes, the list is the primes read once and then edited, as a person edits a
-    // database: the untouched lines keep what was found out about them.
+    // The whole database's worth of primes is made as a loaded file is, its changed lines in the
+    // same block, and read in long parts, so that far into a run the lines are read straight from
+    // the text. Other lists are read in parts of three lines, so that runs and failing lines meet
+    // the cuts between.
+    const bool asLoaded = (kind & 2) != 0 && primeLines(kind) == kMostPrimeLines;
+    const ReadingSplitFor split(asLoaded ? ReadingSplit{std::size_t{1} << 18, std::size_t{1} << 30}
+                                         : ReadingSplit{3, std::size_t{1} << 30});
+    // Over the other primes, the list is the primes read once and then edited, as a person edits
+    // a database: the untouched lines keep what was found out about them.
     LineList database;
-    if ((kind & 2) != 0) {
+    if ((kind & 2) != 0 && !asLoaded) {
         for (const std::string& line : consecutivePrimes(primeLines(kind))) {
             database.append(line);
         }
