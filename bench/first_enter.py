@@ -2,7 +2,8 @@
 """The first Enter after the program started with a large database, as a person meets it: the
 program starts unchanged under Xvfb with its accessibility bus, the number is typed into the main
 window as soon as it shows, and the time from the Enter key to the result in the result field is
-taken from outside over AT-SPI; then the same for later Enters in the same run. Prints medians.
+taken from outside over AT-SPI; then the same for later Enters in the same run. Prints medians,
+last as first_ms=… and later_ms=… for bench/compare_table.py.
 
 Usage: bench/first_enter.py ORVANTA DATABASE [RUNS]
 The accessibility harness is found through ORVANTA_ATSPI_HARNESS (a folder with harness.py).
@@ -69,6 +70,8 @@ def main():
     print(f"a later Enter, ms:            median {median_later:.0f} "
           f"[{' '.join(f'{v:.0f}' for v in sorted(laters))}]")
     print(f"the first costs {median_first - median_later:.0f} ms more than a later one")
+    print(f"first_ms={median_first:.1f}")
+    print(f"later_ms={median_later:.1f}")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // Building and extending against trial division: the lines, the extension list, the status text,
-// Kandidat and the refusal, for bounds anywhere in 32 bits (each run spans a short range).
+// Kandidat and the refusal, for bounds anywhere in 32 bits (each run spans a short range), made
+// in one pass or in chunks of a few numbers on every core.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -70,7 +71,9 @@ int buildingTarget(const std::uint8_t* data, std::size_t size) {
     if (size < 7) {
         return 0;
     }
-    // Byte 0: new or extend, and the list's ending; bytes 1-4: the start; bytes 5-6: the span.
+    // Byte 0: new or extend, and the list's ending; bytes 1-4: the start; bytes 5-6: the span;
+    // byte 7, where given: the numbers a chunk holds (0: as a build chooses).
+    const BuildChunks chunks(size > 7 ? data[7] : 0);
     const bool extend = data[0] & 1;
     const bool openEnd = data[0] & 2;
     std::int32_t start = read32(data + 1);

@@ -3,6 +3,7 @@
 // a list of consecutive primes the factors also multiply back to the number.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ bool composite(std::int64_t n) {
 }
 
 struct Expected {
-    std::string failure;  // empty when the walk ends
+    std::optional<Error> failure;  // none when the walk ends
     std::vector<std::string> factors;
     std::string result;
     std::vector<std::string> notPrime;
@@ -37,7 +38,7 @@ Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
     Expected e;
     std::int32_t n = 0;
     if (!tryReadNumber(entry, n)) {
-        e.failure = notANumberMessage(entry);
+        e.failure = notANumber(entry);
         return e;
     }
     if (n != 0) {
@@ -47,11 +48,11 @@ Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
             const std::string line = i < lines.size() ? lines[i] : "";
             std::int32_t d = 0;
             if (!tryReadNumber(line, d)) {
-                e.failure = notANumberMessage(line);
+                e.failure = notANumber(line);
                 return e;
             }
             if (d == 0) {
-                e.failure = "Division by zero";
+                e.failure = Error(ErrorKind::DivisionByZero);
                 return e;
             }
             while (d != 1 && d != -1 && n % d == 0) {
@@ -173,21 +174,21 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
     const auto check = [&](auto& factorization) {
         std::int32_t Cislo = 0;
         RemainderScan otestuj(Cislo);
-        std::string failure;
+        std::optional<Error> failure;
         try {
             factorization.run(entry, database, [&](std::int32_t factor) {
                 Cislo = factor;
                 return otestuj.run();
             });
         } catch (const Error& error) {
-            failure = error.message();
+            failure = error;
         }
         require(failure == expected.failure);
         require(factorization.RozkladMemo.count() == static_cast<int>(expected.factors.size()));
         for (std::size_t k = 0; k < expected.factors.size(); ++k) {
             require(factorization.RozkladMemo.line(static_cast<int>(k)) == expected.factors[k]);
         }
-        if (failure.empty()) {
+        if (!failure) {
             require(factorization.result == expected.result);
             require(factorization.notPrime == expected.notPrime);
         } else {
@@ -199,7 +200,7 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
     reference::FullWalkFactorization walk;
     check(walk);
     // Over consecutive primes left as they are, the factors multiply back to the number.
-    if ((kind & 2) != 0 && rest.empty() && expected.failure.empty()) {
+    if ((kind & 2) != 0 && rest.empty() && !expected.failure) {
         std::int64_t product = 1;
         for (const std::string& factor : expected.factors) {
             product *= readNumber(factor);

@@ -1,7 +1,8 @@
 // Line-list operations against a plain model: a string edited by the list's rules, whose lines are
 // the pieces between CR LF pairs. Text, lines, line end, change events and versions must agree,
 // and the list's own structure must hold after every step. Each input runs twice: with the
-// program's block size, and with tiny blocks so that edits split and merge pieces.
+// program's block size, and with tiny blocks, a different size in each of the two lists that
+// share blocks, so that edits split and merge pieces.
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -127,9 +128,10 @@ void compare(const LineList& list, const Model& model, int events) {
     }
 }
 
-void runEdits(const std::uint8_t* data, std::size_t size) {
+void runEdits(const std::uint8_t* data, std::size_t size, LineList::Options first,
+              LineList::Options second) {
     EditInput input(data, size, kAlphabet);
-    LineList lists[2];
+    LineList lists[2] = {LineList(first), LineList(second)};
     Model models[2];
     int events[2] = {0, 0};
     lists[0].setOnChange([&] { ++events[0]; });
@@ -287,9 +289,8 @@ void runEdits(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 int lineListTarget(const std::uint8_t* data, std::size_t size) {
-    runEdits(data, size);
-    const SmallBlocks tiny(4);
-    runEdits(data, size);
+    runEdits(data, size, {}, {});
+    runEdits(data, size, {.smallBlock = 4}, {.smallBlock = 1});
     return 0;
 }
 

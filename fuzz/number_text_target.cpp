@@ -1,8 +1,12 @@
-// The number-text reader against an independent reading of the same text.
+// The number-text reader against an independent reading of the same text; the same bytes read as
+// 32-bit numbers written as database lines against the standard library's decimal text.
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "arith/database_stream.h"
 #include "fuzz_targets.h"
 #include "text/error.h"
 #include "text/number_text.h"
@@ -51,9 +55,24 @@ std::optional<long long> expectedValue(const std::string& text) {
     return value;
 }
 
+void checkDatabaseLines(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint32_t> numbers(size / sizeof(std::uint32_t));
+    if (!numbers.empty()) {  // memcpy's source must not be null, even for no bytes
+        std::memcpy(numbers.data(), data, numbers.size() * sizeof(std::uint32_t));
+    }
+    std::string expected;
+    for (std::uint32_t number : numbers) {
+        expected += std::to_string(number) + "\r\n";
+    }
+    std::string lines;
+    appendDatabaseLines(lines, numbers);
+    require(lines == expected);
+}
+
 }  // namespace
 
 int numberTextTarget(const std::uint8_t* data, std::size_t size) {
+    checkDatabaseLines(data, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::int32_t value = 0;
     const bool read = tryReadNumber(text, value);
@@ -68,7 +87,7 @@ int numberTextTarget(const std::uint8_t* data, std::size_t size) {
             readNumber(text);
             require(false);
         } catch (const Error& error) {
-            require(error.message() == notANumberMessage(text));
+            require(error == notANumber(text));
         }
     }
     return 0;

@@ -13,6 +13,7 @@
 
 #include "arith/building.h"
 #include "arith/database_stream.h"
+#include "failure_words.h"
 #include "files/file_system.h"
 #include "files/line_file.h"
 #include "text/error.h"
@@ -50,6 +51,12 @@ void printHelp() {
         orvanta::numberText(orvanta::kLargestFittingBound).c_str());
 }
 
+// Reports a failure in the error box's words and its full-stop rule.
+int failed(const std::string& message) {
+    std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(message).c_str());
+    return kFailed;
+}
+
 int wrongArguments(const std::string& complaint) {
     std::fprintf(stderr,
                  "orvanta-prv: %s\nUsage: orvanta-prv [--] BOUND FILE\n"
@@ -61,7 +68,7 @@ int wrongArguments(const std::string& complaint) {
 // Writes each piece to standard output as it comes, byte for byte.
 void writeToStandardOutput(std::string_view piece) {
     if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
-        throw orvanta::Error("Stream write error");
+        throw orvanta::Error(orvanta::ErrorKind::WriteFailed);
     }
 }
 
@@ -73,9 +80,9 @@ int build(const std::string& boundText, const std::string& file) {
     }
     const std::int32_t bound = orvanta::readNumber(boundText);
     if (bound > orvanta::kLargestFittingBound) {
-        throw orvanta::Error(std::string(orvanta::LineList::kCapacityMessage) +
-                             ": the largest bound whose database fits is " +
-                             orvanta::numberText(orvanta::kLargestFittingBound));
+        return failed(orvanta::inEnglish(orvanta::Error(orvanta::ErrorKind::OverCapacity)) +
+                      ": the largest bound whose database fits is " +
+                      orvanta::numberText(orvanta::kLargestFittingBound));
     }
     // The text goes out as it is sieved, never held whole.
     if (target) {
@@ -91,7 +98,7 @@ int build(const std::string& boundText, const std::string& file) {
     orvanta::files::failWritesPastTheSizeLimit();
     orvanta::streamNewDatabase(bound, writeToStandardOutput);
     if (std::fflush(stdout) != 0) {
-        throw orvanta::Error("Stream write error");
+        throw orvanta::Error(orvanta::ErrorKind::WriteFailed);
     }
     return 0;
 }
@@ -129,7 +136,7 @@ int main(int argc, char** argv) {
     try {
         return build(operands[0], operands[1]);
     } catch (const orvanta::Error& error) {
-        std::fprintf(stderr, "orvanta-prv: %s\n", orvanta::withFullStop(error.message()).c_str());
+        return failed(orvanta::inEnglish(error));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orvanta-prv: %s\n", error.what());
     }

@@ -1,11 +1,14 @@
 #include "arith/building.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include "arith/database_stream.h"
 #include "arith/prime_runs.h"
 #include "arith/primes.h"
 #include "text/error.h"
@@ -106,7 +109,7 @@ void DatabaseBuilder::sieveCandidates(std::int64_t first, const PrimeRunConsumer
     const auto from = static_cast<std::uint64_t>(first);
     const auto to = static_cast<std::uint64_t>(Mez);
     std::optional<std::uint32_t> refused;
-    if (!appendSplit(from, to, keep)) {
+    if (!appendOverCores(from, to)) {
         reserveForPrimes(database_, from, to);
         forEachPrimeRun(from, to, [&](std::span<const std::uint32_t> primes) {
             const std::size_t kept = keep(primes);
@@ -121,52 +124,71 @@ void DatabaseBuilder::sieveCandidates(std::int64_t first, const PrimeRunConsumer
     Kandidat = refused ? static_cast<std::int32_t>(*refused) : Mez;
     Cyklus();
     if (refused) {
-        throw Error(LineList::kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
 }
 
-// A long range that surely fits below the capacity after a database that ends with a line end
-// is sieved in two halves at once: the upper half on a second thread into a list of its own, which
-// then joins the database as its text, shared. The lines are the same as from one pass.
-bool DatabaseBuilder::appendSplit(std::uint64_t from, std::uint64_t to,
-                                  const PrimeRunConsumer& keep) {
-    constexpr std::uint64_t kLongRange = std::uint64_t{1} << 24;
-    if (to < from + kLongRange || std::thread::hardware_concurrency() < 2 ||
-        !(database_.empty() || database_.endsWithLineEnd())) {
+namespace {
+
+// Below this many numbers a chunk costs more in handing over than its sieving.
+constexpr std::uint64_t kSmallestChunk = std::uint64_t{1} << 22;
+// Chunks per core in a long build, so that no core waits long for the last ones at the end.
+constexpr std::uint64_t kChunksPerCore = 8;
+
+std::atomic<std::uint64_t> chunkNumbersSet{0};
+
+// A chunk of a long build, made on one core: its primes, then its lines, which the database
+// takes over, shared.
+struct BuiltChunk {
+    std::vector<std::uint32_t> primes;
+    LineList lines;
+};
+
+void makeChunk(BuiltChunk& chunk, std::uint64_t from, std::uint64_t to) {
+    chunk.primes.clear();
+    forEachPrimeRun(from, to, [&chunk](std::span<const std::uint32_t> primes) {
+        chunk.primes.insert(chunk.primes.end(), primes.begin(), primes.end());
+        return true;
+    });
+    std::size_t bytes = 0;
+    for (std::uint32_t prime : chunk.primes) {
+        bytes += decimalLength(prime) + 2;
+    }
+    LineList lines;
+    lines.reserve(bytes, chunk.primes.size());  // its block is as large as its text
+    lines.appendNumbers(chunk.primes);
+    chunk.lines = std::move(lines);
+}
+
+}  // namespace
+
+std::uint64_t DatabaseBuilder::setChunkNumbers(std::uint64_t numbers) {
+    return chunkNumbersSet.exchange(numbers);
+}
+
+// A long range that surely fits below the capacity after a database that ends with a line end is
+// sieved in chunks on every core, each into a list of its own, which then joins the database in
+// order as its text, shared. The lines are the same as from one pass.
+bool DatabaseBuilder::appendOverCores(std::uint64_t from, std::uint64_t to) {
+    const std::uint64_t numbers = to - from + 1;
+    const std::uint64_t cores = std::max(1U, std::thread::hardware_concurrency());
+    std::uint64_t chunk = chunkNumbersSet.load();
+    if (chunk == 0) {
+        chunk = std::max(kSmallestChunk, numbers / (cores * kChunksPerCore) + 1);
+        if (cores < 2) {
+            return false;
+        }
+    }
+    if (numbers <= chunk || !(database_.empty() || database_.endsWithLineEnd())) {
         return false;
     }
     if (database_.size() + primeCountBound(to) * lineWidth(to) > LineList::kCapacity) {
         return false;
     }
-    const std::uint64_t middle = from + (to - from) / 2;
-    LineList upper;
-    std::exception_ptr upperFault;
-    std::thread worker([&] {
-        try {
-            reserveForPrimes(upper, middle + 1, to);
-            forEachPrimeRun(middle + 1, to, [&](std::span<const std::uint32_t> primes) {
-                upper.appendNumbers(primes);
-                return true;
-            });
-        } catch (...) {
-            upperFault = std::current_exception();
-        }
+    makeChunksInOrder<BuiltChunk>(from, to, chunk, makeChunk, [this](BuiltChunk& built) {
+        database_.appendList(built.lines);
+        built.lines = LineList();  // the database holds the block alone, to write at its end
     });
-    try {
-        reserveForPrimes(database_, from, middle);
-        forEachPrimeRun(from, middle, [&](std::span<const std::uint32_t> primes) {
-            keep(primes);
-            return true;
-        });
-    } catch (...) {
-        worker.join();
-        throw;
-    }
-    worker.join();
-    if (upperFault) {
-        std::rethrow_exception(upperFault);
-    }
-    database_.appendList(upper);
     return true;
 }
 

@@ -88,6 +88,11 @@ private:
 // the mode: 2 builds anew, above 2 extends from that value, below 2 does nothing.
 class DatabaseBuilder {
 public:
+    // The numbers each core sieves at a time in a long build, 0 for a size chosen by the range
+    // and the cores. Tests make it tiny, so that short builds are made in chunks too; returns the
+    // size it replaces.
+    static std::uint64_t setChunkNumbers(std::uint64_t numbers);
+
     DatabaseBuilder(LineList& database, TickClock clock);
 
     // The "Vypiš" click up to its sound: takes the bound text, builds or extends. Throws
@@ -124,14 +129,27 @@ private:
     // A run not taken whole stops the build as the capacity failure of its next line would.
     using PrimeRunConsumer = std::function<std::size_t(std::span<const std::uint32_t>)>;
     void sieveCandidates(std::int64_t first, const PrimeRunConsumer& keep);
-    // The same as sieveCandidates from `from` to `to`, done by two threads where that is sure to
-    // give the same lines; returns false, having done nothing, where it is not.
-    bool appendSplit(std::uint64_t from, std::uint64_t to, const PrimeRunConsumer& keep);
+    // The same as sieveCandidates from `from` to `to`, made in chunks on every core where that is
+    // sure to give the same lines; returns false, having done nothing, where it is not.
+    bool appendOverCores(std::uint64_t from, std::uint64_t to);
     // Sets Trvani to the time since Zacatek and returns it.
     std::uint32_t recordDuration();
 
     TickClock clock_;
     RemainderScan scan_{Kandidat};
+};
+
+// DatabaseBuilder::setChunkNumbers for as long as this lives.
+class BuildChunks {
+public:
+    explicit BuildChunks(std::uint64_t numbers)
+        : before_(DatabaseBuilder::setChunkNumbers(numbers)) {}
+    ~BuildChunks() { DatabaseBuilder::setChunkNumbers(before_); }
+    BuildChunks(const BuildChunks&) = delete;
+    BuildChunks& operator=(const BuildChunks&) = delete;
+
+private:
+    std::uint64_t before_;
 };
 
 }  // namespace orvanta

@@ -287,7 +287,7 @@ void Factorization::divideByIndex(std::int32_t number, const LineList& database,
     if (summary.stop < database.count() || database.empty()) {
         // The walk reaches this line whatever was divided before; it fails as the walk fails.
         if (readNumber(database.line(summary.stop)) == 0) {
-            throw Error("Division by zero");
+            throw Error(ErrorKind::DivisionByZero);
         }
     }
     if (work != 1 || RozkladMemo.empty()) {

@@ -6,7 +6,7 @@ namespace orvanta {
 
 NumberChars RemainderScan::Zbytek() const {
     if (Delitel == 0) {
-        throw Error("Division by zero");
+        throw Error(ErrorKind::DivisionByZero);
     }
     // Every number is a multiple of -1; the smallest one's quotient by it would not fit.
     return NumberChars(Delitel == -1 ? 0 : number_ % Delitel);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/byte_parts.h"
+#include "text/error.h"
 
 namespace orvanta::files {
 
@@ -22,11 +23,11 @@ std::vector<std::string> programArguments(int argc, char** argv);
 // writes a file by other means (its standard output).
 void failWritesPastTheSizeLimit();
 
-// What went wrong, and the system's description of why.
+// What went wrong, and why.
 struct FileFault {
     enum class Step { Open, Create, Write, TooLarge };
     Step step;
-    std::string reason;
+    FileReason reason;
 };
 
 // Told of each run of bytes as it arrives, while it is still in the processor's cache: the run,

@@ -42,7 +42,7 @@ constexpr int kWriteOpen = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr std::size_t kRandomTail = 6;
 
 [[noreturn]] void fail(Step step, int error) {
-    throw FileFault{step, std::strerror(error)};
+    throw FileFault{step, {std::strerror(error), static_cast<std::uint32_t>(error)}};
 }
 
 // Closes the descriptor on every way out.
@@ -71,14 +71,18 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Written a few mebibytes at a time: one write of hundreds of mebibytes holds the file's lock
-// and meets the system's limit of unwritten pages alone, while the copy of the next few
-// mebibytes could go on.
-constexpr std::size_t kWriteAtMost = std::size_t{4} << 20;
+// Written a quarter of a mebibyte at a time, each write ending at such a boundary of the file:
+// one write of hundreds of mebibytes holds the file's lock and meets the system's limit of
+// unwritten pages alone, and a large write lets the page cache take pages as large, which a
+// system that must first clear or fetch them gives out several times slower than small ones (a
+// save of 550 MB in writes of 4 MiB took 4x what `cat` takes in writes of 128 KiB).
+constexpr std::size_t kWriteAtMost = std::size_t{1} << 18;
 
-bool writeAll(int fd, std::string_view bytes) {
+// `at` is where the bytes go in the file.
+bool writeAll(int fd, std::string_view bytes, std::size_t at) {
     while (!bytes.empty()) {
-        ssize_t put = ::write(fd, bytes.data(), std::min(bytes.size(), kWriteAtMost));
+        const std::size_t toBoundary = kWriteAtMost - at % kWriteAtMost;
+        ssize_t put = ::write(fd, bytes.data(), std::min(bytes.size(), toBoundary));
         if (put < 0 && errno == EINTR) {
             continue;
         }
@@ -86,6 +90,7 @@ bool writeAll(int fd, std::string_view bytes) {
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(put));
+        at += static_cast<std::size_t>(put);
     }
     return true;
 }
@@ -95,7 +100,7 @@ bool writeAll(int fd, std::string_view bytes) {
 std::size_t writeFrom(int fd, const ByteSource& source, int* error = nullptr) {
     std::size_t written = 0;
     source.produce([fd, &written, error](std::string_view bytes) {
-        if (!writeAll(fd, bytes)) {
+        if (!writeAll(fd, bytes, written)) {
             const int reason = errno;
             if (error != nullptr) {
                 *error = reason;
@@ -144,7 +149,7 @@ void requireRegular(const struct stat& info) {
         fail(Step::Open, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        throw FileFault{Step::Open, "Not a regular file"};
+        throw FileFault{Step::Open, FileReason::notRegular()};
     }
 }
 

@@ -51,8 +51,9 @@ std::string narrow(std::wstring_view text) {
     return result;
 }
 
-// The system's own description, in the user's language, without its closing line end.
-std::string reasonOf(DWORD error) {
+// The system's own description, in the user's language, without its closing line end; empty
+// where the system has none.
+std::string descriptionOf(DWORD error) {
     wchar_t text[512];
     DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                     nullptr, error, 0, text, sizeof text / sizeof text[0], nullptr);
@@ -60,14 +61,11 @@ std::string reasonOf(DWORD error) {
            (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ')) {
         --length;
     }
-    if (length == 0) {
-        return "System error " + std::to_string(error);
-    }
     return narrow(std::wstring_view(text, length));
 }
 
 [[noreturn]] void fail(Step step, DWORD error) {
-    throw FileFault{step, reasonOf(error)};
+    throw FileFault{step, {descriptionOf(error), error}};
 }
 
 // Closes the handle on every way out.
@@ -188,7 +186,7 @@ std::string readRegularFile(const std::string& path, std::size_t limit,
         fail(Step::Open, ::GetLastError());
     }
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        throw FileFault{Step::Open, "Not a regular file"};  // a pipe or a device such as CON
+        throw FileFault{Step::Open, FileReason::notRegular()};  // a pipe or a device such as CON
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) {

@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kWriteErrorMessage = "Stream write error";
-
 // A file this large is mapped rather than read where the system can keep it unchanged for the
 // list: its pages are then the page cache's, and nothing is copied.
 constexpr std::size_t kMapAtLeast = std::size_t{1} << 20;
@@ -23,15 +21,15 @@ constexpr std::size_t kCopyRoom = 2;
 [[noreturn]] void rethrow(const files::FileFault& fault, const std::string& path) {
     switch (fault.step) {
         case files::FileFault::Step::Open:
-            throw Error("Cannot open file \"" + fullPath(path) + "\". " + fault.reason);
+            throw Error(ErrorKind::CannotOpen, fullPath(path), fault.reason);
         case files::FileFault::Step::Create:
-            throw Error("Cannot create file \"" + fullPath(path) + "\". " + fault.reason);
+            throw Error(ErrorKind::CannotCreate, fullPath(path), fault.reason);
         case files::FileFault::Step::Write:
-            throw Error(kWriteErrorMessage);
+            throw Error(ErrorKind::WriteFailed);
         case files::FileFault::Step::TooLarge:
             break;
     }
-    throw Error(LineList::kCapacityMessage);
+    throw Error(ErrorKind::OverCapacity);
 }
 
 // The room a loaded text keeps below the limit: a copy of it may need a final line end.

@@ -20,9 +20,9 @@ inline constexpr std::size_t kLoadLimit = LineList::kCapacity;
 
 // Replaces the list's content by the file's lines (every line end read as CR LF). Loading the very
 // text the list holds changes nothing and notifies nothing. Returns whether the list changed.
-// Throws Error("Cannot open file \"<full path>\". <reason>") and leaves the list as it was when the
-// file cannot be read or is no regular file (a pipe or a device is never read), or
-// Error(LineList::kCapacityMessage) when its text, with a final line end, is above kLoadLimit.
+// Throws Error(CannotOpen, the full path, the reason) and leaves the list as it was when the file
+// cannot be read or is no regular file (a pipe or a device is never read), or
+// Error(OverCapacity) when its text, with a final line end, is above kLoadLimit.
 // A file that holds the list's text, or the text of `likely` (a list that was loaded from it), is
 // compared a block at a time and not read into memory again; the list then shares that text.
 bool loadLines(LineList& list, const std::string& path, const LineList* likely = nullptr);
@@ -32,14 +32,14 @@ bool loadLines(LineList& list, const std::string& path, const LineList* likely =
 // the target as it was. How each kind of target is written: files::FileSave.
 class LineFileSave {
 public:
-    // Throws Error("Cannot create file \"<full path>\". <reason>").
+    // Throws Error(CannotCreate, the full path, the reason).
     explicit LineFileSave(const std::string& path);
     ~LineFileSave();
     LineFileSave(const LineFileSave&) = delete;
     LineFileSave& operator=(const LineFileSave&) = delete;
 
     // Writes the list's text byte for byte. Throws the create error when the file cannot take it
-    // and Error("Stream write error") when writing stops short. Call once.
+    // and Error(WriteFailed) when writing stops short. Call once.
     void save(const LineList& list);
     // Writes the bytes as the source makes them, so a text need never be held whole. The same
     // faults; a failure of the source passes on and leaves a replaced file as it was.

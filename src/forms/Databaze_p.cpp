@@ -60,10 +60,9 @@ void requireOneLineName(const std::string& path) {
         shown += "\u23CE";
         k += full.compare(k, 2, "\r\n") == 0 ? 1u : 0u;  // a pair is one line end
     }
-    throw Error(TDatabaze::tr("Soubor\r%1\rmá v názvu konec řádku. Program jej nemůže použít "
-                              "jako databázi.")
-                    .arg(QString::fromStdString(shown))
-                    .toStdString());
+    throw WordedError(TDatabaze::tr("Soubor\r%1\rmá v názvu konec řádku. Program jej nemůže "
+                                    "použít jako databázi.")
+                          .arg(QString::fromStdString(shown)));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-#include "text/error.h"
+#include "platform/guard.h"
 
 namespace orvanta {
 
@@ -93,10 +93,9 @@ void HelpClient::openChannel() {
     }
     delete channel_;
     channel_ = nullptr;
-    throw Error(
+    throw WordedError(
         QStringLiteral("Nápovědu nelze zobrazit: nelze vytvořit spojení s jejím prohlížečem (%1)")
-            .arg(reason)
-            .toStdString());
+            .arg(reason));
 }
 
 void HelpClient::startViewer(int context) {
@@ -113,10 +112,9 @@ void HelpClient::startViewer(int context) {
     // Detached, so that the viewer outlives the program and no signal to the program reaches it.
     if (!viewer.startDetached(&viewerPid_)) {
         token_.clear();
-        throw Error(
+        throw WordedError(
             QStringLiteral("Nápovědu nelze zobrazit: prohlížeč nápovědy %1 nelze spustit (%2)")
-                .arg(QDir::toNativeSeparators(viewerProgram_), viewer.errorString())
-                .toStdString());
+                .arg(QDir::toNativeSeparators(viewerProgram_), viewer.errorString()));
     }
     started_.start();
     waiting_ = -1;  // the context goes on the command line

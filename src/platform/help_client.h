@@ -23,8 +23,9 @@ public:
     ~HelpClient() override;
     Q_DISABLE_COPY_MOVE(HelpClient)
 
-    // Turns the viewer this program started to the context, or starts one at it. Throws Error with
-    // a message for the user where no viewer can be started or no link to it can be made.
+    // Turns the viewer this program started to the context, or starts one at it. Throws
+    // WordedError with a message for the user where no viewer can be started or no link to it
+    // can be made.
     void show(int context);
 
     // Whether the viewer this program started has linked and is still open.

@@ -2,6 +2,12 @@
 
 namespace orvanta {
 
+Error notANumber(std::string_view text) {
+    Error error(ErrorKind::NotANumber);
+    error.text_ = quoted(text);
+    return error;
+}
+
 std::string withFullStop(std::string_view message) {
     std::string shown(message);
     if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') {

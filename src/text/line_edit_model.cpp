@@ -314,7 +314,7 @@ void LineEditModel::checkRoomFor(std::size_t bytes) const {
     const std::size_t kept =
         size - (std::min(selectionEnd(), size) - std::min(selectionStart(), size));
     if (bytes > LineList::kCapacity - kept) {
-        throw Error(LineList::kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
 }
 

@@ -35,6 +35,13 @@ bool hasLineEnd(std::string_view text) {
     return text.find(kLineEnd) != std::string_view::npos;
 }
 
+// Whether `part` points into `text`, so that growing or freeing `text` would leave it dangling.
+bool within(std::string_view part, std::string_view text) {
+    const std::less_equal<const char*> notAfter;
+    return !part.empty() && notAfter(text.data(), part.data()) &&
+           notAfter(part.data(), text.data() + text.size());
+}
+
 // Turns every lone CR or LF into CR LF where it stands, working from the end.
 void expandLoneLineEnds(std::string& text, std::size_t lone) {
     std::size_t read = text.size();
@@ -106,13 +113,6 @@ constexpr bool kCheckEveryChange = false;
 // Up to this size the check reads every line of the list, beyond it only the pieces' ends.
 constexpr std::size_t kFullCheckBytes = 4096;
 
-// Whether `part` points into `text`, so that growing or freeing `text` would leave it dangling.
-bool within(std::string_view part, std::string_view text) {
-    const std::less_equal<const char*> notAfter;
-    return !part.empty() && notAfter(text.data(), part.data()) &&
-           notAfter(part.data(), text.data() + text.size());
-}
-
 // Adds the start of every line of `text` from `position` on; lines are what CR LF pairs end, and
 // a start at the very end of the text begins no line.
 void indexLines(std::string_view text, std::size_t position, std::vector<std::uint32_t>& starts) {
@@ -132,10 +132,10 @@ bool endsWithCrLf(std::string_view text) {
 
 }  // namespace
 
-std::size_t LineList::smallBlock_ = std::size_t{1} << 16;
+std::atomic<std::size_t> LineList::defaultSmallBlock_{std::size_t{1} << 16};
 
 std::size_t LineList::setSmallBlock(std::size_t bytes) {
-    return std::exchange(smallBlock_, bytes);
+    return defaultSmallBlock_.exchange(bytes, std::memory_order_relaxed);
 }
 
 // --- reading -----------------------------------------------------------------------------------
@@ -282,7 +282,7 @@ std::size_t LineList::lineStart(int i) const {
 
 void LineList::checkRoom(std::size_t extra) const {
     if (size() + extra > kCapacity) {
-        throw Error(kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
 }
 
@@ -340,38 +340,258 @@ void LineList::keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) co
     block.noted.store(true, std::memory_order_relaxed);
 }
 
-LineList::Block& LineList::writableLastBlock() {
-    std::vector<Piece>& pieces = text_.pieces;
-    if (!pieces.empty()) {
-        const Piece& last = pieces.back();
-        if (ownsAlone(last) && last.first + last.lines == last.block->starts.size()) {
-            last.block->dropNote();
-            return *last.block;
+// checkInvariants in the checked builds; nothing otherwise.
+inline void LineList::verify() const {
+    if constexpr (kCheckEveryChange) {
+        try {
+            checkInvariants();
+        } catch (const std::logic_error& fault) {
+            std::fprintf(stderr, "%s\n", fault.what());
+            std::abort();
         }
     }
-    auto block = std::make_shared<Block>();
-    if (empty() || endsWithLineEnd()) {
-        if (!pieces.empty() && pieces.back().lines == 0) {
-            pieces.pop_back();  // an empty block that is shared now
-        }
-        pieces.push_back({std::move(block), 0, 0});
-    } else {
-        // An open last line is still to be written to: it moves into the new block.
-        Piece& last = pieces.back();
-        block->text = blockLine(last, last.first + last.lines - 1);
-        block->starts.push_back(0);
-        if (--last.lines == 0) {
-            pieces.pop_back();
-        }
-        pieces.push_back({std::move(block), 0, 1});
-    }
-    reindexFrom(pieces.size() > 1 ? pieces.size() - 2 : 0);
-    return *pieces.back().block;
 }
 
-void LineList::extendLastPiece(std::size_t lines) {
-    text_.pieces.back().lines += static_cast<std::uint32_t>(lines);
-    reindexFrom(text_.pieces.size() - 1);
+// --- the one change ----------------------------------------------------------------------------
+//
+// Where a line is replaced, and every other change of the text is made: splice. Every edit, load,
+// append, undo and clear of the list prepares the lines that take the place of some of its lines,
+// as new text or as pieces of blocks, and hands them to it; only splice and the steps it takes
+// write the list's pieces, and the checked builds test the list's structure at its end.
+
+void LineList::splice(std::size_t first, std::size_t end, Lines with, const Change& change) {
+    std::vector<Piece>& pieces = text_.pieces;
+    const std::less<const Piece*> before;
+    if (!with.shared.empty() && !before(with.shared.data(), pieces.data()) &&
+        before(with.shared.data(), pieces.data() + pieces.size())) {
+        // Pieces of this very list: copied, since the vector they are in is about to change.
+        const std::vector<Piece> own(with.shared.begin(), with.shared.end());
+        with.shared = own;
+        splice(first, end, std::move(with), change);
+        return;
+    }
+    std::optional<std::size_t> written;
+    if (with.goingOn) {
+        // The most frequent change, the factor list's: no piece comes or goes.
+        reindexFrom(goOnInLastBlock(first, end, *with.goingOn));
+        finish(change);
+        return;
+    }
+    if (with.shared.empty() && with.textAfter.empty()) {
+        written = writeInPlace(first, end, with.text);
+    }
+    if (written) {
+        reindexFrom(*written);
+    } else {
+        // Pieces [at, after) give way; the lines of the first before `first`, and those of the
+        // last from `end` on, stay as the pieces' head and tail. A change that reaches the end of
+        // the list also takes the empty piece kept there for a next line.
+        std::size_t at = pieces.size();
+        std::size_t after = pieces.size();
+        Piece head;
+        Piece tail;
+        if (first >= lines()) {
+            while (at > 0 && pieces[at - 1].lines == 0) {
+                --at;
+            }
+        } else {
+            const Place left = placeOf(first);
+            at = left.piece;
+            const Piece& leftPiece = pieces[at];
+            head = {leftPiece.block, leftPiece.first,
+                    static_cast<std::uint32_t>(left.line - leftPiece.first)};
+            if (end < lines()) {
+                const Place right = placeOf(end);
+                const Piece& rightPiece = pieces[right.piece];
+                after = right.piece;
+                if (right.line > rightPiece.first) {
+                    tail = {rightPiece.block, static_cast<std::uint32_t>(right.line),
+                            static_cast<std::uint32_t>(rightPiece.first + rightPiece.lines -
+                                                       right.line)};
+                    ++after;
+                }
+            }
+        }
+        std::size_t stop =
+            replacePieces(at, after, std::move(head), std::move(with), std::move(tail));
+        // Lines that go on in their block join the piece before them again.
+        for (std::size_t p = std::min(stop + 1, pieces.size());
+             p-- > std::max<std::size_t>(at, 1);) {
+            if (joinIfConsecutive(p) && p < stop) {
+                --stop;
+            }
+        }
+        reindexFrom(at > 0 ? at - 1 : 0);
+        if (change.tidy && !pieces.empty()) {
+            // The partial lines at either end are small blocks: they join their small neighbours.
+            mergeSmallAround(std::min(std::max(stop, at + 1) - 1, pieces.size() - 1));
+            mergeSmallAround(std::min(at, pieces.size() - 1));
+        }
+    }
+    // A piece without lines stays only as the place of the next line of a list that ends with a
+    // line end.
+    if (!pieces.empty() && pieces.back().lines == 0 && !empty() && !endsWithLineEnd()) {
+        pieces.pop_back();
+        reindexFrom(pieces.size());
+    }
+    finish(change);
+}
+
+void LineList::finish(const Change& change) {
+    text_.version = change.version ? *change.version : nextVersion();
+    verify();
+    if (change.notify) {
+        notify();
+    }
+}
+
+std::optional<std::size_t> LineList::writeInPlace(std::size_t first, std::size_t end,
+                                                  std::string_view text) {
+    std::vector<Piece>& pieces = text_.pieces;
+    if (pieces.empty()) {
+        return std::nullopt;
+    }
+    // Lines [low, high) of the block of piece p give way.
+    std::size_t p = pieces.size() - 1;
+    std::size_t low = pieces[p].first + pieces[p].lines;
+    std::size_t high = low;
+    if (first < lines()) {
+        const Place left = placeOf(first);
+        p = left.piece;
+        low = high = left.line;
+        if (end > first) {
+            const Place right = placeOf(end - 1);
+            if (right.piece != p) {
+                return std::nullopt;
+            }
+            high = right.line + 1;
+        }
+    }
+    Piece& piece = pieces[p];
+    if (!ownsAlone(piece)) {
+        return std::nullopt;
+    }
+    Block& block = *piece.block;
+    const std::size_t pieceEnd = piece.first + piece.lines;
+    if (pieceEnd < block.starts.size()) {
+        // Lines past the piece belonged to a list that has let the block go. They go now: an edit
+        // in place would leave their starts behind, and the piece's last line would run up to them.
+        block.dropNote();
+        block.text.resize(block.starts[pieceEnd]);
+        block.starts.resize(pieceEnd);
+    }
+    const std::size_t size = block.text.size();
+    const std::size_t localStart = low < block.starts.size() ? block.starts[low] : size;
+    const std::size_t localEnd = high < block.starts.size() ? block.starts[high] : size;
+    if (size > smallBlock_ && localEnd != size) {
+        return std::nullopt;  // only a small block, or its end, has few bytes after to move
+    }
+    block.dropNote();
+    const auto delta =
+        static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(localEnd - localStart);
+    std::vector<std::uint32_t> later(block.starts.begin() + static_cast<std::ptrdiff_t>(high),
+                                     block.starts.end());
+    block.text.replace(localStart, localEnd - localStart, text);
+    block.starts.resize(low);
+    indexLines(std::string_view(block.text).substr(0, localStart + text.size()), localStart,
+               block.starts);
+    for (std::uint32_t start : later) {
+        block.starts.push_back(static_cast<std::uint32_t>(start + delta));
+    }
+    const std::size_t added = block.starts.size() - low - later.size();
+    piece.lines = static_cast<std::uint32_t>(piece.lines + added - (high - low));
+    if (piece.lines == 0) {
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(p));
+    }
+    return p;
+}
+
+std::size_t LineList::goOnInLastBlock(std::size_t first, std::size_t end, std::uint32_t lines) {
+    const std::size_t p = text_.pieces.empty() ? 0 : text_.pieces.size() - 1;
+    if (text_.pieces.empty() || end != this->lines() || first < text_.lineBefore[p]) {
+        throw std::logic_error("only the last piece's lines go on in its block");
+    }
+    text_.pieces[p].lines = static_cast<std::uint32_t>(first - text_.lineBefore[p] + lines);
+    return p;
+}
+
+std::size_t LineList::replacePieces(std::size_t at, std::size_t after, Piece head, Lines with,
+                                    Piece tail) {
+    std::vector<Piece>& pieces = text_.pieces;
+    Piece made = with.text.empty() ? Piece{} : pieceOf(std::move(with.text));
+    Piece madeAfter = with.textAfter.empty() ? Piece{} : pieceOf(std::move(with.textAfter));
+    // Only pieces with lines go in, but for an empty last one at the very end, the place kept
+    // for the next line.
+    const bool atEnd = after == pieces.size() && tail.lines == 0 && madeAfter.lines == 0;
+    auto goesIn = [&](const Piece& piece, bool last) {
+        return piece.lines > 0 || (piece.block && last && atEnd);
+    };
+    std::size_t count = std::size_t{head.lines > 0} + std::size_t{made.lines > 0} +
+                        std::size_t{madeAfter.lines > 0} + std::size_t{tail.lines > 0};
+    for (std::size_t q = 0; q < with.shared.size(); ++q) {
+        count += goesIn(with.shared[q], q + 1 == with.shared.size());
+    }
+    const std::size_t removed = after - at;
+    if (count > removed) {
+        pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(after), count - removed,
+                      Piece{});
+    } else {
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at + count),
+                     pieces.begin() + static_cast<std::ptrdiff_t>(after));
+    }
+    std::size_t q = at;
+    auto put = [&](Piece&& piece) {
+        if (piece.lines > 0) {
+            pieces[q++] = std::move(piece);
+        }
+    };
+    put(std::move(head));
+    put(std::move(made));
+    for (std::size_t k = 0; k < with.shared.size(); ++k) {
+        if (goesIn(with.shared[k], k + 1 == with.shared.size())) {
+            pieces[q++] = with.shared[k];
+        }
+    }
+    put(std::move(madeAfter));
+    put(std::move(tail));
+    return q;
+}
+
+bool LineList::joinIfConsecutive(std::size_t p) {
+    std::vector<Piece>& pieces = text_.pieces;
+    Piece& earlier = pieces[p - 1];
+    const Piece& next = pieces[p];
+    if (earlier.block != next.block || earlier.first + earlier.lines != next.first ||
+        earlier.lines == 0) {
+        return false;
+    }
+    earlier.lines += next.lines;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(p));
+    return true;
+}
+
+LineList::Block& LineList::writableTail() {
+    std::vector<Piece>& pieces = text_.pieces;
+    if (!pieces.empty() && ownsAlone(pieces.back())) {
+        const Piece& last = pieces.back();
+        Block& block = *last.block;
+        block.dropNote();
+        const std::size_t end = last.first + last.lines;
+        if (end < block.starts.size()) {
+            block.text.resize(block.starts[end]);  // lines no list holds any more
+            block.starts.resize(end);
+        }
+        return block;
+    }
+    const Change unchanged{.version = text_.version, .notify = false};
+    if (empty() || endsWithLineEnd()) {
+        const Piece place[] = {{std::make_shared<Block>(), 0, 0}};
+        splice(lines(), lines(), {.shared = place}, unchanged);
+    } else {
+        // An open last line is still to be written to: it moves into a block of its own.
+        splice(lines() - 1, lines(), {.text = std::string(lastLine())}, unchanged);
+    }
+    return *pieces.back().block;
 }
 
 void LineList::append(std::string_view line) {
@@ -388,11 +608,13 @@ void LineList::append(std::string_view line) {
             break;
         }
     }
-    const bool open = !empty() && !endsWithLineEnd();
-    Block& block = writableLastBlock();
+    // The line is written at the end of the last block, and the splice takes it in: after the
+    // open last line's new line end, or with its own.
+    const std::size_t open = !empty() && !endsWithLineEnd() ? 1 : 0;
+    Block& block = writableTail();
     const std::size_t linesBefore = block.starts.size();
     std::size_t from = block.text.size();
-    if (open) {
+    if (open != 0) {
         block.text += kLineEnd;
         from += kLineEnd.size();
         block.text += line;
@@ -400,17 +622,15 @@ void LineList::append(std::string_view line) {
         block.text += line;
         block.text += kLineEnd;
     }
-    if (!open || !line.empty()) {
+    if (open == 0 || !line.empty()) {
         if (hasLineEnd(line)) {
             indexLines(block.text, from, block.starts);
         } else {
             block.starts.push_back(static_cast<std::uint32_t>(from));
         }
     }
-    extendLastPiece(block.starts.size() - linesBefore);
-    changed();
-    verify();
-    notify();
+    const auto added = static_cast<std::uint32_t>(open + block.starts.size() - linesBefore);
+    splice(lines() - open, lines(), {.goingOn = added}, {});
 }
 
 // Each line costs its digits and a line end, wherever the line end goes; a line that does not
@@ -436,8 +656,10 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
     if (fitting == 0) {
         return 0;
     }
-    const bool open = !empty() && !endsWithLineEnd();
-    Block& block = writableLastBlock();
+    // The lines are written at the end of the last block, past every line a piece holds, and the
+    // splice takes them in: the open last line, if any, with them.
+    const std::size_t open = !empty() && !endsWithLineEnd() ? 1 : 0;
+    Block& block = writableTail();
     const std::size_t before = block.text.size();
     std::size_t bytes = 0;
     for (std::size_t k = 0; k < fitting; ++k) {
@@ -455,22 +677,19 @@ std::size_t LineList::appendNumbers(std::span<const std::uint32_t> numbers) {
     for (std::size_t k = 0; k < fitting; ++k) {
         const std::uint32_t number = numbers[k];
         const unsigned length = decimalLength(number);
-        if (open) {
+        if (open != 0) {
             *out++ = '\r';
             *out++ = '\n';
         }
         block.starts.push_back(static_cast<std::uint32_t>(out - text));
         writeDigitsBefore(out + length, number);
         out += length;
-        if (!open) {
+        if (open == 0) {
             *out++ = '\r';
             *out++ = '\n';
         }
     }
-    extendLastPiece(fitting);
-    changed();
-    verify();
-    notify();
+    splice(lines() - open, lines(), {.goingOn = static_cast<std::uint32_t>(open + fitting)}, {});
     return fitting;
 }
 
@@ -482,25 +701,7 @@ void LineList::appendList(const LineList& other) {
         throw std::logic_error("appendList joins whole lines only");
     }
     checkRoom(other.size());
-    std::vector<Piece>& pieces = text_.pieces;
-    if (empty()) {
-        pieces.clear();
-    } else if (pieces.back().lines == 0) {
-        pieces.pop_back();  // the place kept for a next line: the other's lines come there
-    }
-    const std::size_t first = pieces.size();
-    // The other may be this list: its pieces are counted before any is added.
-    const std::size_t taken = other.text_.pieces.size();
-    for (std::size_t q = 0; q < taken; ++q) {
-        const Piece piece = other.text_.pieces[q];
-        if (piece.lines > 0) {
-            pieces.push_back(piece);
-        }
-    }
-    reindexFrom(first);
-    changed();
-    verify();
-    notify();
+    splice(lines(), lines(), {.shared = other.text_.pieces}, {});
 }
 
 void LineList::replace(int i, std::string_view line) {
@@ -527,11 +728,16 @@ void LineList::replaceText(std::size_t offset, std::size_t length, std::string_v
     if (replacement.size() > length) {
         checkRoom(replacement.size() - length);
     }
-    replaceLines(firstTouched(offset), lastTouched(offset + length), offset, length, replacement);
-    dropEmptyTail();
-    changed();
-    verify();
-    notify();
+    // The lines the change touches give way to the same text with the change made in it.
+    const int first = firstTouched(offset);
+    const int last = lastTouched(offset + length);
+    const std::size_t regionStart = lineStart(first);
+    const std::size_t regionEnd = lineStart(last + 1);
+    std::string fresh = slice(regionStart, offset - regionStart);
+    fresh += replacement;
+    fresh += slice(offset + length, regionEnd - offset - length);
+    splice(static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1,
+           {.text = std::move(fresh)}, {.tidy = true});
 }
 
 // The whole lines a change touches: from the line whose text or line end holds its start to the
@@ -580,21 +786,15 @@ void LineList::replaceText(std::size_t offset, std::size_t length, const LineLis
     const std::size_t sharedStart = source.lineStart(firstShared);
     const std::size_t sharedEnd = source.lineStart(endShared);
     // Taken before this list changes, which may be the source.
-    std::vector<Piece> middle = source.piecesOfLines(static_cast<std::size_t>(firstShared),
-                                                     static_cast<std::size_t>(endShared));
+    const std::vector<Piece> shared = source.piecesOfLines(static_cast<std::size_t>(firstShared),
+                                                           static_cast<std::size_t>(endShared));
     std::string before = slice(regionStart, offset - regionStart);
     before += source.slice(sourceOffset, sharedStart - sourceOffset);
     std::string after = source.slice(sharedEnd, sourceEnd - sharedEnd);
     after += slice(offset + length, regionEnd - offset - length);
-    middle.insert(middle.begin(), pieceOf(std::move(before)));
-    if (!after.empty()) {
-        middle.push_back(pieceOf(std::move(after)));
-    }
-    spliceLines(first, last, std::move(middle));
-    dropEmptyTail();
-    changed();
-    verify();
-    notify();
+    splice(static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1,
+           {.text = std::move(before), .shared = shared, .textAfter = std::move(after)},
+           {.tidy = true});
 }
 
 bool LineList::holdsAt(std::size_t offset, const LineList& other, std::size_t otherOffset,
@@ -624,140 +824,12 @@ std::vector<LineList::Piece> LineList::piecesOfLines(std::size_t first, std::siz
     return taken;
 }
 
-LineList::Piece LineList::pieceOf(std::string text) {
+LineList::Piece LineList::pieceOf(std::string&& text) {
     auto block = std::make_shared<Block>();
     block->text = std::move(text);
     indexLines(block->text, 0, block->starts);
     const auto lines = static_cast<std::uint32_t>(block->starts.size());
     return {std::move(block), 0, lines};
-}
-
-void LineList::spliceLines(int first, int last, std::vector<Piece> middle) {
-    std::vector<Piece>& pieces = text_.pieces;
-    // The pieces [at, after) give way to `middle`.
-    std::size_t at = 0;
-    std::size_t after = 0;
-    if (first >= count()) {  // only added at the end, after a line end or into an empty list
-        while (!pieces.empty() && pieces.back().lines == 0) {
-            pieces.pop_back();
-        }
-        at = after = pieces.size();
-    } else {
-        const Place left = placeOf(static_cast<std::size_t>(first));
-        const Place right = placeOf(static_cast<std::size_t>(last));
-        const Piece leftPiece = pieces[left.piece];
-        const Piece rightPiece = pieces[right.piece];
-        if (left.line > leftPiece.first) {
-            middle.insert(middle.begin(),
-                          {leftPiece.block, leftPiece.first,
-                           static_cast<std::uint32_t>(left.line - leftPiece.first)});
-        }
-        const std::size_t rightEnd = rightPiece.first + rightPiece.lines;
-        if (right.line + 1 < rightEnd) {
-            middle.push_back({rightPiece.block, static_cast<std::uint32_t>(right.line + 1),
-                              static_cast<std::uint32_t>(rightEnd - right.line - 1)});
-        }
-        at = left.piece;
-        after = right.piece + 1;
-    }
-    const std::size_t count = middle.size();
-    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at),
-                 pieces.begin() + static_cast<std::ptrdiff_t>(after));
-    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), middle.begin(), middle.end());
-    reindexFrom(at);
-    // The partial lines at either end are small blocks: they join their small neighbours.
-    mergeSmallAround(std::min(at + count - 1, pieces.size() - 1));
-    mergeSmallAround(std::min(at, pieces.size() - 1));
-}
-
-// Lines first..last (none when first is the count) give way to the same text with the change
-// made in it.
-void LineList::replaceLines(int first, int last, std::size_t offset, std::size_t length,
-                            std::string_view replacement) {
-    const std::size_t regionStart = lineStart(first);
-    const std::size_t regionEnd = lineStart(last + 1);
-    std::string fresh = slice(regionStart, offset - regionStart);
-    fresh += replacement;
-    fresh += slice(offset + length, regionEnd - offset - length);
-    std::vector<Piece>& pieces = text_.pieces;
-    if (first >= count()) {  // only added at the end
-        Block& block = writableLastBlock();
-        const std::size_t linesBefore = block.starts.size();
-        const std::size_t from = block.text.size();
-        block.text += fresh;
-        indexLines(block.text, from, block.starts);
-        extendLastPiece(block.starts.size() - linesBefore);
-        return;
-    }
-    const Place left = placeOf(static_cast<std::size_t>(first));
-    const Place right = placeOf(static_cast<std::size_t>(last));
-    Piece& piece = pieces[left.piece];
-    Block& block = *piece.block;
-    const std::size_t pieceEnd = piece.first + piece.lines;
-    if (left.piece == right.piece && ownsAlone(piece) && pieceEnd < block.starts.size()) {
-        // Lines past the piece belonged to a list that has let the block go. They go now: an edit
-        // in place would leave their starts behind, and the piece's last line would run up to them.
-        block.dropNote();
-        block.text.resize(block.starts[pieceEnd]);
-        block.starts.resize(pieceEnd);
-    }
-    const std::size_t localStart = block.starts[left.line];
-    const std::size_t localEnd =
-        right.line + 1 < block.starts.size() ? block.starts[right.line + 1] : block.bytes().size();
-    const bool inPlace = left.piece == right.piece && ownsAlone(piece) &&
-                         (block.bytes().size() <= smallBlock_ || localEnd == block.bytes().size());
-    if (inPlace) {
-        // Small, or the end of its block: the bytes after the lines are few to move.
-        block.dropNote();
-        const auto delta = static_cast<std::int64_t>(fresh.size()) -
-                           static_cast<std::int64_t>(localEnd - localStart);
-        std::vector<std::uint32_t> later(
-            block.starts.begin() + static_cast<std::ptrdiff_t>(right.line + 1), block.starts.end());
-        block.text.replace(localStart, localEnd - localStart, fresh);
-        block.starts.resize(left.line);
-        indexLines(std::string_view(block.text).substr(0, localStart + fresh.size()), localStart,
-                   block.starts);
-        for (std::uint32_t start : later) {
-            block.starts.push_back(static_cast<std::uint32_t>(start + delta));
-        }
-        const std::size_t removed = right.line + 1 - left.line;
-        const std::size_t added = block.starts.size() - left.line - later.size();
-        piece.lines = static_cast<std::uint32_t>(piece.lines + added - removed);
-        if (piece.lines == 0) {
-            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(left.piece));
-        }
-        reindexFrom(left.piece);
-        return;
-    }
-    // Otherwise the lines before and after stay where they are, and the changed ones go between
-    // them in a block of their own.
-    std::vector<Piece> between;
-    const Piece& rightPiece = pieces[right.piece];
-    if (left.line > piece.first) {
-        between.push_back(
-            {piece.block, piece.first, static_cast<std::uint32_t>(left.line - piece.first)});
-    }
-    std::size_t freshAt = between.size();
-    if (!fresh.empty()) {
-        auto made = std::make_shared<Block>();
-        made->text = std::move(fresh);
-        indexLines(made->text, 0, made->starts);
-        const auto lines = static_cast<std::uint32_t>(made->starts.size());
-        between.push_back({std::move(made), 0, lines});
-    }
-    const std::size_t rightEnd = rightPiece.first + rightPiece.lines;
-    if (right.line + 1 < rightEnd) {
-        between.push_back({rightPiece.block, static_cast<std::uint32_t>(right.line + 1),
-                           static_cast<std::uint32_t>(rightEnd - right.line - 1)});
-    }
-    const std::size_t at = left.piece;
-    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at),
-                 pieces.begin() + static_cast<std::ptrdiff_t>(right.piece + 1));
-    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), between.begin(), between.end());
-    reindexFrom(at);
-    if (!pieces.empty()) {
-        mergeSmallAround(std::min(at + freshAt, pieces.size() - 1));
-    }
 }
 
 // Neighbouring small pieces become one block, so that edits in one place do not scatter the text.
@@ -789,30 +861,22 @@ void LineList::mergeSmallAround(std::size_t p) {
     reindexFrom(low);
 }
 
-void LineList::dropEmptyTail() {
-    std::vector<Piece>& pieces = text_.pieces;
-    if (pieces.size() > 1 && pieces.back().lines == 0 && !endsWithLineEnd()) {
-        pieces.pop_back();
-        reindexFrom(pieces.size());
-    }
-}
-
 void LineList::clear() {
     // A block only this list holds stays for the next text, with its room: the factor list is
     // cleared and filled again for every number.
+    const Change cleared{.version = 0, .notify = false};
     std::vector<Piece>& pieces = text_.pieces;
     if (pieces.size() == 1 && ownsAlone(pieces[0])) {
-        pieces[0].block->dropNote();
-        pieces[0].block->text.clear();
-        pieces[0].block->starts.clear();
-        pieces[0].first = 0;
-        pieces[0].lines = 0;
+        // The piece's lines and those past it go; it stays as the place of the next line.
+        Block& block = *pieces[0].block;
+        const std::size_t first = pieces[0].first;
+        block.dropNote();
+        block.text.resize(first < block.starts.size() ? block.starts[first] : block.text.size());
+        block.starts.resize(first);
+        splice(0, lines(), {.goingOn = 0}, cleared);
     } else {
-        pieces.clear();
+        splice(0, lines(), {}, cleared);
     }
-    text_.version = 0;
-    reindexFrom(0);
-    verify();
 }
 
 void LineList::assign(const LineList& other) {
@@ -820,39 +884,33 @@ void LineList::assign(const LineList& other) {
         clear();
         return;
     }
-    text_ = other.text_;
+    const auto all = lines();
     if (other.endsWithLineEnd()) {
-        verify();
-        notify();
+        splice(0, all, {.shared = other.text_.pieces}, {.version = other.version()});
         return;
     }
     // Every line but the last is shared with its line end; the last gains one if it fits.
-    const bool lastFits = size() + kLineEnd.size() <= kCapacity;
+    std::vector<Piece> shared = other.text_.pieces;
+    const bool lastFits = other.size() + kLineEnd.size() <= kCapacity;
+    std::string last;
     if (lastFits) {
-        writableLastBlock().text += kLineEnd;
-        extendLastPiece(0);
-    } else {
-        Piece& last = text_.pieces.back();
-        if (--last.lines == 0) {
-            text_.pieces.pop_back();
-        }
-        reindexFrom(text_.pieces.empty() ? 0 : text_.pieces.size() - 1);
+        last = other.lastLine();
+        last += kLineEnd;
     }
-    changed();
-    verify();
-    if (!empty()) {
-        notify();
+    if (--shared.back().lines == 0) {
+        shared.pop_back();
     }
+    const bool keepsLines = lastFits || !shared.empty();
+    splice(0, all, {.shared = shared, .textAfter = std::move(last)}, {.notify = keepsLines});
     if (!lastFits) {
-        throw Error(kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
 }
 
 void LineList::reserve(std::size_t characters, std::size_t lines) {
-    Block& block = writableLastBlock();
+    Block& block = writableTail();
     growTo(block.text, block.text.size() + characters);
     growTo(block.starts, block.starts.size() + lines);
-    verify();
 }
 
 void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
@@ -884,7 +942,7 @@ std::string normalizeLineEnds(std::string_view text) {
     std::string result(text);
     const LineEndCount ends = countLineEnds(result);
     if (result.size() + ends.lone > LineList::kCapacity) {
-        throw Error(LineList::kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
     if (ends.lone != 0) {
         expandLoneLineEnds(result, ends.lone);
@@ -899,7 +957,7 @@ bool LineList::setText(std::string_view newText) {
 bool LineList::setText(std::string&& newText, std::size_t room) {
     const LineEndCount ends = countLineEnds(newText);
     if (newText.size() + ends.lone + room > kCapacity) {
-        throw Error(kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
     if (ends.lone != 0) {
         expandLoneLineEnds(newText, ends.lone);
@@ -907,7 +965,8 @@ bool LineList::setText(std::string&& newText, std::size_t room) {
     if (holds(newText)) {
         return false;
     }
-    text_ = Text{};  // the old text goes before the new one is indexed
+    // The old text goes before the new one is indexed.
+    splice(0, lines(), {}, {.version = 0, .notify = false});
     std::vector<std::uint32_t> starts = lineStarts(newText, ends.pairs + ends.lone);
     return holdText(std::move(newText), std::move(starts));
 }
@@ -923,15 +982,13 @@ bool LineList::holdText(std::string&& newText, std::vector<std::uint32_t>&& star
 }
 
 bool LineList::holdBlocks(std::vector<std::shared_ptr<Block>> blocks) {
-    text_ = Text{};
+    std::vector<Piece> whole;
+    whole.reserve(blocks.size());
     for (std::shared_ptr<Block>& block : blocks) {
         const auto lines = static_cast<std::uint32_t>(block->starts.size());
-        text_.pieces.push_back({std::move(block), 0, lines});
+        whole.push_back({std::move(block), 0, lines});
     }
-    reindexFrom(0);
-    changed();
-    verify();
-    notify();
+    splice(0, lines(), {.shared = whole}, {});
     return true;
 }
 
@@ -940,7 +997,7 @@ bool LineList::setText(std::string&& newText, LineStartsFinder&& found, std::siz
         return setText(std::move(newText), room);  // lone line ends become pairs first
     }
     if (newText.size() + room > kCapacity) {
-        throw Error(kCapacityMessage);
+        throw Error(ErrorKind::OverCapacity);
     }
     if (holds(newText)) {
         return false;
@@ -985,7 +1042,7 @@ void findStarts(OutsideRun& run) {
 bool LineList::setText(const std::shared_ptr<const void>& keeper, std::string_view bytes,
                        std::size_t room) {
     if (bytes.size() + room > kCapacity) {
-        throw Error(kCapacityMessage);  // lone line ends would only make it longer
+        throw Error(ErrorKind::OverCapacity);  // lone line ends would only make it longer
     }
     // Below a mebibyte (sixteen small blocks) a run is not worth a thread.
     std::vector<OutsideRun> runs = runsOfWholeLines(bytes, smallBlock_ << 4);
@@ -994,7 +1051,7 @@ bool LineList::setText(const std::shared_ptr<const void>& keeper, std::string_vi
     if (!std::all_of(runs.begin(), runs.end(), normal)) {
         runs.clear();
         if (normalizedSize(bytes) + room > kCapacity) {
-            throw Error(kCapacityMessage);  // refused before the copy
+            throw Error(ErrorKind::OverCapacity);  // refused before the copy
         }
         return setText(std::string(bytes), room);  // lone line ends become pairs in a copy
     }
@@ -1058,9 +1115,7 @@ bool LineList::lineEndsNormal(std::size_t offset, std::size_t length) const {
 }
 
 void LineList::takeText(const LineList& other) {
-    text_ = other.text_;
-    verify();
-    notify();
+    splice(0, lines(), {.shared = other.text_.pieces}, {.version = other.version()});
 }
 
 void LineList::restore(const LineList& earlier) {
@@ -1171,17 +1226,6 @@ void LineList::checkInvariants() const {
         }
     }
     require(text_.version != 0 || size() == 0, "version 0 is the empty text's");
-}
-
-void LineList::verify() const {
-    if constexpr (kCheckEveryChange) {
-        try {
-            checkInvariants();
-        } catch (const std::logic_error& fault) {
-            std::fprintf(stderr, "%s\n", fault.what());
-            std::abort();
-        }
-    }
 }
 
 }  // namespace orvanta

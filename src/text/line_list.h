@@ -5,6 +5,9 @@
 // list is one block; an edit puts the lines it touches into a small block of their own between
 // the untouched parts of the old one, so it costs by its own size, never by the list's. Copies
 // share blocks: a block is changed in place only while one piece of one list holds it.
+//
+// Every change of the text, an edit, a load, an append, an undo or a clear, is one splice of its
+// lines (LineList::splice): how a line is replaced is changed there, and nowhere else.
 #pragma once
 
 #include <atomic>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,21 +52,34 @@ private:
 
 class LineList {
 public:
-    // The most text a list holds; loading or building more fails with kCapacityMessage.
+    // The most text a list holds; loading or building more fails with ErrorKind::OverCapacity.
     static constexpr std::size_t kCapacity = std::size_t{1} << 30;
-    static constexpr const char* kCapacityMessage = "Text exceeds memo capacity";
+
+    // The sizes a list works with. Tests make the small block tiny so that every path of an edit,
+    // a load or an append is reached with a few short lines.
+    struct Options {
+        // Pieces up to this size are merged with their neighbours, and a block up to it is edited
+        // in place; a text held outside is indexed on one more thread for each sixteen of it.
+        std::size_t smallBlock = defaultSmallBlock();
+    };
 
     LineList() = default;
+    explicit LineList(Options options) : smallBlock_(options.smallBlock) {}
     explicit LineList(std::string_view text) { setText(text); }
+    LineList(std::string_view text, Options options) : smallBlock_(options.smallBlock) {
+        setText(text);
+    }
     // A copy shares the other's text until one of them changes; the change event is not copied.
-    LineList(const LineList& other) : text_(other.text_) {}
+    // A list made as a copy or by a move takes the other's options; an assigned one keeps its own.
+    LineList(const LineList& other) : text_(other.text_), smallBlock_(other.smallBlock_) {}
     LineList& operator=(const LineList& other) {
         text_ = other.text_;
         return *this;
     }
     // A move takes the other's text and leaves it empty, as a new list, with a version of its
     // own; as with a copy, each list keeps its change event.
-    LineList(LineList&& other) noexcept : text_(std::exchange(other.text_, Text{})) {
+    LineList(LineList&& other) noexcept
+        : text_(std::exchange(other.text_, Text{})), smallBlock_(other.smallBlock_) {
         other.changed();
     }
     LineList& operator=(LineList&& other) noexcept {
@@ -73,6 +90,8 @@ public:
         return *this;
     }
     ~LineList() = default;
+
+    std::size_t smallBlock() const { return smallBlock_; }
 
     // Lines, not counting an empty last line.
     int count() const { return static_cast<int>(text_.lineBefore.back()); }
@@ -119,8 +138,8 @@ public:
     void remove(int i);
     // Replaces `length` characters of the text from `offset` by `replacement`, as one change: the
     // rest of the text keeps its bytes, and lines are what CR LF pairs separate. Offsets past the
-    // end are taken as the end. Notifies when the text changed; throws Error(kCapacityMessage)
-    // above the capacity.
+    // end are taken as the end. Notifies when the text changed; throws
+    // Error(ErrorKind::OverCapacity) above the capacity.
     void replaceText(std::size_t offset, std::size_t length, std::string_view replacement);
     // The same as replaceText(offset, length, source.slice(sourceOffset, sourceLength)), but the
     // whole lines of the inserted text are shared with `source` (which may be this list), not
@@ -138,7 +157,7 @@ public:
     // other has lines). A text that ends with a line end is shared, not copied.
     void assign(const LineList& other);
     // Replaces the whole text, turning every lone CR or LF into CR LF. Returns whether the text
-    // changed; only a change notifies. Throws Error(kCapacityMessage) above the capacity.
+    // changed; only a change notifies. Throws Error(ErrorKind::OverCapacity) above the capacity.
     bool setText(std::string_view text);
     // The same, taking over the given text's memory, so a loaded file is held once; the text must
     // also leave `room` characters free below the capacity.
@@ -197,10 +216,13 @@ public:
     // (ORVANTA_CHECK_INVARIANTS) run it after every change and abort on a fault.
     void checkInvariants() const;
 
-    // Pieces up to this size are merged with their neighbours, and a block up to it is edited in
-    // place; a text held outside is indexed on one more thread for each sixteen of it. Tests make
-    // it tiny so that every edit path is reached with short lists; returns the size it replaces.
+    // The small block of the lists made from now on without options of their own (64 KiB unless
+    // set); returns the size it replaces. Tests that run the program's own lists with tiny blocks
+    // set it through SmallBlocks.
     static std::size_t setSmallBlock(std::size_t bytes);
+    static std::size_t defaultSmallBlock() {
+        return defaultSmallBlock_.load(std::memory_order_relaxed);
+    }
 
 private:
     // A note with the size of the block it was taken for: a block that has grown or shrunk since
@@ -247,6 +269,27 @@ private:
         std::size_t line;  // in the piece's block
     };
 
+    // What takes the place of the lines a splice replaces, in this order: new text, lines shared
+    // with the blocks that hold them, and new text again. The new text is whole lines, but perhaps
+    // the list's last; a block made for it takes over its memory.
+    struct Lines {
+        std::string text = {};
+        std::span<const Piece> shared = {};
+        std::string textAfter = {};
+        // Or, alone: this many lines of the last piece's block that follow the lines of it that
+        // stay, as a writer at the block's end leaves them (writableTail).
+        std::optional<std::uint32_t> goingOn = {};
+    };
+    // What a splice is besides its lines.
+    struct Change {
+        // The version the list takes: a new one, unless the text is one a list has had before.
+        std::optional<std::uint64_t> version = {};
+        bool notify = true;
+        // Whether small pieces around the place join into one block, as an edit's leftovers do.
+        bool tidy = false;
+    };
+
+    std::size_t lines() const { return text_.lineBefore.back(); }
     static std::size_t beginOf(const Piece& piece);
     static std::size_t endOf(const Piece& piece);
     static std::string_view viewOf(const Piece& piece);
@@ -256,14 +299,6 @@ private:
     Place placeOf(std::size_t line) const;
     std::size_t pieceAtOffset(std::size_t offset) const;
     std::string_view blockLine(const Piece& piece, std::size_t line) const;
-    // Counts and sizes again from piece p on.
-    void reindexFrom(std::size_t p);
-    // The last piece made the whole rest of a block only this list holds, for writing at the end.
-    Block& writableLastBlock();
-    // Takes `lines` more lines of the last block, written at its end, into the last piece.
-    void extendLastPiece(std::size_t lines);
-    void replaceLines(int first, int last, std::size_t offset, std::size_t length,
-                      std::string_view replacement);
     // The first line that a change at `offset` touches, and the last for one that ends at `end`.
     int firstTouched(std::size_t offset) const;
     int lastTouched(std::size_t end) const;
@@ -273,17 +308,45 @@ private:
     // Pieces that hold lines [first, end) of the list, sharing its blocks.
     std::vector<Piece> piecesOfLines(std::size_t first, std::size_t end) const;
     // A block of its own for `text`, which is whole lines but perhaps the last.
-    static Piece pieceOf(std::string text);
-    // Lines first..last (none when first is the count) give way to `middle`.
-    void spliceLines(int first, int last, std::vector<Piece> middle);
+    static Piece pieceOf(std::string&& text);
+
+    // Every change of the list's text goes through here: lines [first, end) give way to `with`.
+    // `first` may be the count only where the list is empty or ends with a line end. It keeps the
+    // untouched lines of the pieces at either end, writes new text into a block the list alone
+    // holds where that is cheap (a small block, or the block's end) and otherwise gives it a block
+    // of its own, tidies the pieces, versions, checks the structure and notifies.
+    void splice(std::size_t first, std::size_t end, Lines with, const Change& change);
+    // The in-place write of `text` over lines [first, end), where the list alone holds their block
+    // and it is small or they are its last; the piece it changed, or nothing where it did not
+    // write.
+    std::optional<std::size_t> writeInPlace(std::size_t first, std::size_t end,
+                                            std::string_view text);
+    // The version, the check and the event that end a change.
+    void finish(const Change& change);
+    // The last piece keeps its lines before `first` and takes `lines` more that follow them in
+    // its block; returns its index.
+    std::size_t goOnInLastBlock(std::size_t first, std::size_t end, std::uint32_t lines);
+    // Pieces [at, after) give way to `with` between `head` and `tail`, the kept parts of the
+    // pieces at either end (without lines where there are none); returns the index after the last
+    // piece put in.
+    std::size_t replacePieces(std::size_t at, std::size_t after, Piece head, Lines with,
+                              Piece tail);
+    // Neighbours p - 1 and p that are consecutive lines of one block become one piece; whether
+    // they did.
+    bool joinIfConsecutive(std::size_t p);
+    // Counts and sizes again from piece p on.
+    void reindexFrom(std::size_t p);
     void mergeSmallAround(std::size_t p);
-    // A piece without lines stays only as the place of the next appended line.
-    void dropEmptyTail();
     void changed();
-    // Makes `text`, with its line starts, the whole of the list, as one change.
-    bool holdText(std::string&& text, std::vector<std::uint32_t>&& starts);
+
+    // The block the list's last line ends, made the list's alone to write at its end, with lines
+    // past the last piece let go. A shared or outside block's open last line is copied into a new
+    // one first; an empty list or one that ends with a line end gains an empty piece at its end.
+    Block& writableTail();
     // Makes the blocks, each whole and in order, the whole of the list, as one change.
     bool holdBlocks(std::vector<std::shared_ptr<Block>> blocks);
+    // The same for one text with its line starts.
+    bool holdText(std::string&& text, std::vector<std::uint32_t>&& starts);
     // checkInvariants in the checked builds; nothing otherwise.
     void verify() const;
     void checkRoom(std::size_t extra) const;
@@ -293,13 +356,14 @@ private:
         }
     }
 
-    static std::size_t smallBlock_;
+    static std::atomic<std::size_t> defaultSmallBlock_;
 
     Text text_;
+    std::size_t smallBlock_ = defaultSmallBlock();
     std::function<void()> onChange_;
 };
 
-// LineList::setSmallBlock for as long as this lives.
+// LineList::setSmallBlock for as long as this lives: the lists made meanwhile take it.
 class SmallBlocks {
 public:
     explicit SmallBlocks(std::size_t bytes) : before_(LineList::setSmallBlock(bytes)) {}

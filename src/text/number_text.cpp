@@ -71,16 +71,10 @@ bool tryReadNumber(std::string_view text, std::int32_t& value) {
     return true;
 }
 
-std::string notANumberMessage(std::string_view text) {
-    std::string message = "'";
-    message.append(quoted(text)).append("' is not a valid integer value");
-    return message;
-}
-
 std::int32_t readNumber(std::string_view text) {
     std::int32_t value = 0;
     if (!tryReadNumber(text, value)) {
-        throw Error(notANumberMessage(text));
+        throw notANumber(text);
     }
     return value;
 }

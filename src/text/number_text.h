@@ -25,13 +25,11 @@ std::string numberText(std::int32_t value);
 
 // Reads optional leading blanks, an optional sign, then decimal digits or hexadecimal digits after
 // "$", "x" or "0x"; nothing may follow and the value must fit in 32 signed bits. Anything else
-// throws Error("'<text>' is not a valid integer value").
+// throws notANumber(text).
 std::int32_t readNumber(std::string_view text);
 
 // The same reading without the failure, for callers that only ask whether the text is a number.
 bool tryReadNumber(std::string_view text, std::int32_t& value);
-
-std::string notANumberMessage(std::string_view text);
 
 // The digits of a number without sign, for writing millions of lines straight into a text.
 inline unsigned decimalLength(std::uint32_t value) {

@@ -10,6 +10,7 @@
 
 #include "arith/prime_runs.h"
 #include "arith/primes.h"
+#include "error_print.h"
 #include "primes.h"
 #include "reference.h"
 #include "text/error.h"
@@ -190,7 +191,7 @@ TEST_F(BuildingTest, TheTimeSurvivesAWrapOfTheTickCount) {
 
 // Everything a click leaves behind that anyone can see.
 struct ClickResult {
-    std::string end;  // "sound", "abort", or the message of a failure
+    std::string end;  // "sound", "abort", or the failure's kind and values
     std::string text;
     std::string extension;
     BuildStatus status;
@@ -219,7 +220,7 @@ public:
             builder.Kandidat = readNumber(database.lastLine());
         } catch (const Error& error) {
             ClickResult refused;
-            refused.end = error.message();
+            refused.end = ::testing::PrintToString(error);
             return refused;
         }
         return click(bound);
@@ -234,7 +235,7 @@ public:
         } catch (const SilentAbort&) {
             result.end = "abort";
         } catch (const Error& error) {
-            result.end = error.message();
+            result.end = ::testing::PrintToString(error);
         }
         result.text = database.text();
         result.extension = builder.RozsireniMemo.text();
@@ -290,10 +291,15 @@ struct ExtensionCase {
 
 class ExtendsFromAnyLastLine : public testing::TestWithParam<ExtensionCase> {};
 
+// Also with the range made in chunks of a few numbers on every core.
 TEST_P(ExtendsFromAnyLastLine, AsTheRemainderScanDoes) {
     RemainderScanSide literal(GetParam().list);
-    SieveSide fast(GetParam().list);
-    EXPECT_EQ(fast.extend(GetParam().bound), literal.extend(GetParam().bound));
+    const ClickResult expected = literal.extend(GetParam().bound);
+    for (const std::uint64_t chunk : {0U, 1U, 7U}) {
+        const BuildChunks chunks(chunk);
+        SieveSide fast(GetParam().list);
+        EXPECT_EQ(fast.extend(GetParam().bound), expected) << chunk << " numbers a chunk";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -393,9 +399,44 @@ std::size_t firstDifference(std::string_view a, std::string_view b) {
                                           : static_cast<std::size_t>(ia - a.begin());
 }
 
-// Ranges long enough to be sieved in two halves at once, with the halves' seam at varying places;
-// an open last line keeps the build in one pass. Both give the lines of one pass.
-TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
+// Builds and extensions made in chunks on every core against the remainder scan's, one candidate
+// at a time: ranges of one chunk and of several, ending just before, at and just after a chunk's
+// end. The list is made of the chunks' blocks, so a silent fall back to one pass shows too.
+TEST(SieveBuild, ChunksMadeOnEveryCoreGiveTheRemainderScansLines) {
+    for (const std::uint64_t chunk : {1U, 2U, 7U, 64U, 1000U}) {
+        const BuildChunks chunks(chunk);
+        std::vector<std::int64_t> bounds = {3, 4, 5, 10, 2000};
+        for (std::int64_t k : {1, 2, 5}) {
+            for (std::int64_t past : {-1, 0, 1}) {
+                bounds.push_back(3 + k * static_cast<std::int64_t>(chunk) + past);
+            }
+        }
+        for (std::int64_t bound : bounds) {
+            if (bound < 3 || bound > 3000) {
+                continue;
+            }
+            const std::string text = std::to_string(bound);
+            RemainderScanSide literal;
+            literal.builder.Kandidat = 2;
+            SieveSide fast;
+            fast.builder.Kandidat = 2;
+            ASSERT_EQ(fast.click(text), literal.click(text)) << bound << " in chunks of " << chunk;
+            const auto range = static_cast<std::uint64_t>(bound - 2);
+            if (range > chunk) {  // one pass writes on in the block of "2"
+                EXPECT_GE(fast.database.pieceCount(), 2u) << bound << " in chunks of " << chunk;
+            }
+            // And on from there to a bound further up.
+            const std::string further =
+                std::to_string(bound + 1 + 3 * static_cast<std::int64_t>(chunk));
+            ASSERT_EQ(fast.extend(further), literal.extend(further))
+                << bound << " to " << further << " in chunks of " << chunk;
+        }
+    }
+}
+
+// Ranges long enough to be made in chunks of the size a build chooses, with the seams at varying
+// places; an open last line keeps the build in one pass. Both give the lines of one pass.
+TEST(SieveBuild, ALongRangeGivesTheSameLinesInChunksAsInOne) {
     const int bound = 34000000;
     const std::vector<int> primes = testing_support::primesUpTo(bound);
     auto linesBetween = [&](int from, int to) {
@@ -413,7 +454,7 @@ TEST(SieveBuild, ALongRangeGivesTheSameLinesInTwoHalvesAsInOne) {
     EXPECT_EQ(firstDifference(whole.text, linesBetween(0, bound)), std::string::npos);
     EXPECT_EQ(built.database.count(), static_cast<int>(primes.size()));
     if (std::thread::hardware_concurrency() >= 2) {
-        EXPECT_EQ(built.database.pieceCount(), 2u);  // the halves were made apart
+        EXPECT_GT(built.database.pieceCount(), 2u);  // the chunks were made apart
     }
     std::mt19937 random(5);
     for (int round = 0; round < 2; ++round) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <random>
 
 #include "arith/prime_runs.h"
 #include "arith/primes.h"
+#include "error_print.h"
 #include "primes.h"
 #include "reference.h"
 #include "text/error.h"
@@ -144,21 +146,21 @@ TEST_F(FactorizationTest, PassesOverLinesOfOneOrMinusOne) {
 struct FailureCase {
     const char* entry;
     const char* database;
-    const char* message;
+    Error failure;
     const char* factorsSoFar;
 };
 
 class StopsOnBadInput : public FactorizationTest,
                         public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(StopsOnBadInput, WithItsMessageAndTheFactorsFoundSoFar) {
+TEST_P(StopsOnBadInput, WithItsFailureAndTheFactorsFoundSoFar) {
     factorization.result = "old";
     factorization.notPrime = {"old"};
     try {
         factorize(GetParam().entry, LineList(GetParam().database));
         FAIL() << "no failure";
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), GetParam().message);
+        EXPECT_EQ(error, GetParam().failure);
     }
     EXPECT_EQ(factors(), GetParam().factorsSoFar);
     EXPECT_EQ(factorization.result, "");
@@ -168,18 +170,17 @@ TEST_P(StopsOnBadInput, WithItsMessageAndTheFactorsFoundSoFar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, StopsOnBadInput,
-    testing::Values(FailureCase{"", "2\r\n", "'' is not a valid integer value", ""},
-                    FailureCase{"12a", "2\r\n", "'12a' is not a valid integer value", ""},
-                    FailureCase{"12", "", "'' is not a valid integer value", ""},
-                    FailureCase{"12", "2\r\n3\r\nERROR!!!\r\n5\r\n",
-                                "'ERROR!!!' is not a valid integer value", "2\r\n2\r\n3\r\n"},
-                    FailureCase{"12", "2\r\n\r\n3\r\n", "'' is not a valid integer value",
-                                "2\r\n2\r\n"},
-                    FailureCase{"12", "2\r\n0\r\n3\r\n", "Division by zero", "2\r\n2\r\n"}));
+    testing::Values(
+        FailureCase{"", "2\r\n", notANumber(""), ""},
+        FailureCase{"12a", "2\r\n", notANumber("12a"), ""},
+        FailureCase{"12", "", notANumber(""), ""},
+        FailureCase{"12", "2\r\n3\r\nERROR!!!\r\n5\r\n", notANumber("ERROR!!!"), "2\r\n2\r\n3\r\n"},
+        FailureCase{"12", "2\r\n\r\n3\r\n", notANumber(""), "2\r\n2\r\n"},
+        FailureCase{"12", "2\r\n0\r\n3\r\n", Error(ErrorKind::DivisionByZero), "2\r\n2\r\n"}));
 
 // Everything a factorization leaves behind.
 struct RunResult {
-    std::string end;  // "ok" or the failure's message
+    std::optional<Error> failure;  // none when it ran to its end
     std::string factors;
     std::string result;
     std::vector<std::string> notPrime;
@@ -189,8 +190,8 @@ struct RunResult {
 };
 
 void PrintTo(const RunResult& r, std::ostream* out) {
-    *out << r.end << " | " << r.result << " | " << r.notPrime.size() << " named | Pozice "
-         << r.pozice;
+    *out << (r.failure ? ::testing::PrintToString(*r.failure) : "ok") << " | " << r.result << " | "
+         << r.notPrime.size() << " named | Pozice " << r.pozice;
 }
 
 template <class Way>
@@ -204,9 +205,8 @@ public:
                 Cislo = factor;
                 return otestuj.run();
             });
-            r.end = "ok";
         } catch (const Error& error) {
-            r.end = error.message();
+            r.failure = error;
         }
         r.factors = factorization.RozkladMemo.text();
         r.result = factorization.result;
@@ -406,7 +406,7 @@ TEST(ListReading, LeavesTheListReadForTheFactorization) {
     list.replace(last, "0");
     reading.start(list);
     reading.wait();
-    EXPECT_EQ(fast.run("12", list).end, "Division by zero");
+    EXPECT_EQ(fast.run("12", list).failure, Error(ErrorKind::DivisionByZero));
     {
         ListReading ended;  // ends while it reads: cancelled, the list left unread
         ended.start(primeList(3000001));

@@ -26,6 +26,9 @@
 namespace orvanta {
 namespace {
 
+using testing_support::cannotCreate;
+using testing_support::cannotOpen;
+using testing_support::failed;
 using testing_support::failureOf;
 using testing_support::kIsAFolder;
 using testing_support::kNoSuchFile;
@@ -235,7 +238,7 @@ TEST(LoadLines, LineFeedsBeyondTheCapacityAreRefusedWithinTheFilesSize) {
                 loadLines(list, file);
             } catch (const Error& error) {
                 const bool kept = list.text() == "2\r\n";
-                ::_exit(error.message() == LineList::kCapacityMessage && kept ? 0 : 3);
+                ::_exit(error.kind() == ErrorKind::OverCapacity && kept ? 0 : 3);
             } catch (const std::bad_alloc&) {
                 ::_exit(4);
             }
@@ -312,9 +315,9 @@ TEST(LoadLines, AFileThatCannotBeOpenedNamesItsFullPathAndTheReason) {
     LineList list("2\r\n");
     testing_support::InFolder inside(folder.path());
     EXPECT_EQ(failureOf([&] { loadLines(list, "missing.prv"); }),
-              "Cannot open file \"" + folder / "missing.prv" + "\". " + kNoSuchFile);
+              cannotOpen(folder / "missing.prv", kNoSuchFile));
     EXPECT_EQ(failureOf([&] { loadLines(list, "folder.prv"); }),
-              "Cannot open file \"" + folder / "folder.prv" + "\". " + kIsAFolder);
+              cannotOpen(folder / "folder.prv", kIsAFolder));
     EXPECT_EQ(list.text(), "2\r\n");
 }
 
@@ -323,7 +326,7 @@ TEST(LoadLines, AFileAboveTheCapacityFailsWithoutBeingRead) {
     std::string huge = folder.put("huge.prv", "");
     std::filesystem::resize_file(huge, LineList::kCapacity + 1);  // sparse: costs no disk
     LineList list("2\r\n");
-    EXPECT_EQ(failureOf([&] { loadLines(list, huge); }), "Text exceeds memo capacity");
+    EXPECT_EQ(failureOf([&] { loadLines(list, huge); }), failed(Error(ErrorKind::OverCapacity)));
     EXPECT_EQ(list.text(), "2\r\n");
 }
 
@@ -342,10 +345,10 @@ TEST(SaveLines, AFileThatCannotBeCreatedNamesItsFullPathAndKeepsTheOldOne) {
     std::filesystem::create_directory(folder / "taken.prv");
     testing_support::InFolder inside(folder.path());
     EXPECT_EQ(failureOf([&] { saveLines(LineList("2\r\n"), "taken.prv"); }),
-              "Cannot create file \"" + folder / "taken.prv" + "\". " + kIsAFolder);
+              cannotCreate(folder / "taken.prv", kIsAFolder));
     const std::string deep = (folder.path() / "no" / "such" / "folder.prv").string();
     EXPECT_EQ(failureOf([&] { saveLines(LineList("2\r\n"), "no/such/folder.prv"); }),
-              "Cannot create file \"" + deep + "\". " + kNoSuchFolder);
+              cannotCreate(deep, kNoSuchFolder));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.prv"));
     EXPECT_EQ(folder.fileCount(), 1);
 }
@@ -409,7 +412,7 @@ TEST(SaveStream, WritesThePiecesAsTheyComeAndAFailureMidwayKeepsTheOldFile) {
     try {
         saveLines(list, target);
     } catch (const Error& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        std::fprintf(stderr, "%s\n", failed(error).c_str());
         std::_Exit(3);
     }
     std::_Exit(0);
@@ -425,7 +428,7 @@ TEST(SaveLinesDeathTest, AWriteThatStopsShortLeavesTheOldFileWhole) {
         large.append("1234567");
     }
     EXPECT_EXIT(saveWithFileSizeLimit(large, target), testing::ExitedWithCode(3),
-                "Stream write error");
+                "^Error\\{WriteFailed\\}");
     EXPECT_EQ(folder.read("Dats"), old);
     EXPECT_EQ(folder.fileCount(), 1);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -485,18 +486,140 @@ TEST(LineList, InsertingFromAListIsInsertingItsBytes) {
 }
 
 // A large paste of a list's own text costs by its pieces: its lines are the very bytes the
-// source holds.
+// source holds. Large is twice the small block, here of four bytes.
 TEST(LineList, InsertedWholeLinesAreTheSourcesOwn) {
     std::string text;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 10; ++i) {
         text += std::to_string(i) + "\r\n";
     }
     const LineList source(text);
-    LineList list("a\r\nb");
+    LineList list("a\r\nb", {.smallBlock = 4});
     list.replaceText(1, 0, source, 3, source.size() - 6);
     EXPECT_EQ(list.text(), "a" + text.substr(3, text.size() - 6) + "\r\nb");
-    EXPECT_EQ(list.line(50000).data(), source.line(50001).data());
+    for (int i = 1; i < 8; ++i) {
+        EXPECT_EQ(list.line(i).data(), source.line(i + 1).data()) << i;
+    }
     EXPECT_LE(list.pieceCount(), 3U);
+}
+
+// Each list edits by its own small block, which a list made as a copy takes along and an assigned
+// one does not; lists made without one take the process's.
+TEST(LineList, EachListEditsByItsOwnSmallBlock) {
+    const std::string text = "1\r\n22\r\n333\r\n4444\r\n";
+    auto piecesAfterAnEditInTheMiddle = [](LineList&& taken) {
+        LineList list(std::move(taken));
+        list.replace(1, "7");
+        return list.pieceCount();
+    };
+    // A block of its own up to the small size is edited in place; a larger one keeps its bytes
+    // and the edited line gets a block of its own between its parts.
+    EXPECT_EQ(piecesAfterAnEditInTheMiddle(LineList(text)), 1u);
+    LineList tiny(text, {.smallBlock = 1});
+    EXPECT_EQ(tiny.smallBlock(), 1u);
+    LineList copied(tiny);
+    LineList assigned;
+    assigned = LineList(text, {.smallBlock = 1});
+    tiny = LineList();  // the copy's block is its own again
+    EXPECT_EQ(copied.smallBlock(), 1u);
+    EXPECT_EQ(assigned.smallBlock(), LineList::defaultSmallBlock());
+    EXPECT_EQ(piecesAfterAnEditInTheMiddle(std::move(copied)), 3u);
+    EXPECT_EQ(piecesAfterAnEditInTheMiddle(std::move(assigned)), 1u);
+    {
+        const SmallBlocks blocks(2);
+        EXPECT_EQ(LineList().smallBlock(), 2u);
+    }
+    EXPECT_EQ(LineList().smallBlock(), std::size_t{1} << 16);
+}
+
+// Changes at and across the place where one block of a list ends and the next begins: the
+// lines 10, 11, 12 are one block and 20, 21 a second, appended from another list. Each change
+// runs with a small block of one byte and of eight (where the second block is small enough to
+// be edited in place), with the other list still sharing the second block and after it let go;
+// once without a copy of the list, so that the list's own blocks are written in place where
+// they may, and once with one, which the change must leave as it was and which an undo takes
+// back, sharing its blocks again.
+TEST(LineList, ChangesAcrossABlockBoundaryAndTheirUndo) {
+    const std::string start = "10\r\n11\r\n12\r\n20\r\n21\r\n";
+    struct Change {
+        const char* name;
+        std::function<void(LineList&)> change;
+        std::function<void(std::string&)> same;  // on the plain text
+    };
+    const Change changes[] = {
+        {"a cut across it", [](LineList& l) { l.replaceText(9, 4, "x"); },
+         [](std::string& t) { t.replace(9, 4, "x"); }},
+        {"a line end at it", [](LineList& l) { l.replaceText(12, 0, "\r\n"); },
+         [](std::string& t) { t.insert(12, "\r\n"); }},
+        {"the lines either side joined", [](LineList& l) { l.replaceText(10, 2, ""); },
+         [](std::string& t) { t.erase(10, 2); }},
+        {"the last line before it removed", [](LineList& l) { l.remove(2); },
+         [](std::string& t) { t.erase(8, 4); }},
+        {"the first line after it replaced", [](LineList& l) { l.replace(3, "99"); },
+         [](std::string& t) { t.replace(12, 2, "99"); }},
+        {"lines across it given the list's own lines across it",
+         [](LineList& l) { l.replaceText(6, 10, l, 0, 14); },
+         [](std::string& t) { t.replace(6, 10, t.substr(0, 14)); }},
+        {"a line appended after it", [](LineList& l) { l.append("30"); },
+         [](std::string& t) { t += "30\r\n"; }},
+        {"numbers appended to an open last line",
+         [](LineList& l) {
+             l.replaceText(18, 2, "");
+             const std::uint32_t numbers[] = {7, 8};
+             l.appendNumbers(numbers);
+         },
+         [](std::string& t) { t.replace(18, 2, "\r\n7\r\n8"); }},
+        {"the list appended to itself", [](LineList& l) { l.appendList(l); },
+         [](std::string& t) { t += t; }},
+        {"cleared and filled again",
+         [](LineList& l) {
+             l.clear();
+             l.append("5");
+         },
+         [](std::string& t) { t = "5\r\n"; }},
+    };
+    for (const Change& change : changes) {
+        for (const std::size_t smallBlock : {std::size_t{1}, std::size_t{8}}) {
+            for (const bool secondShared : {true, false}) {
+                for (const bool copied : {false, true}) {
+                    const std::string where = std::string(change.name) + ", small block " +
+                                              std::to_string(smallBlock) +
+                                              (secondShared ? ", second block shared" : "") +
+                                              (copied ? ", with a copy" : "");
+                    LineList list("10\r\n11\r\n12\r\n", {.smallBlock = smallBlock});
+                    auto second = std::make_unique<LineList>("20\r\n21\r\n");
+                    list.appendList(*second);
+                    if (!secondShared) {
+                        second.reset();
+                    }
+                    ASSERT_EQ(list.pieceCount(), 2u) << where;
+                    std::optional<LineList> before;
+                    if (copied) {
+                        before.emplace(list);
+                    }
+                    std::string expected = start;
+                    change.same(expected);
+                    change.change(list);
+                    ASSERT_NO_THROW(list.checkInvariants()) << where;
+                    EXPECT_EQ(list.text(), expected) << where;
+                    EXPECT_EQ(linesOf(list), crLfLines(expected)) << where;
+                    if (second) {
+                        EXPECT_EQ(second->text(), "20\r\n21\r\n") << where;
+                    }
+                    if (!before) {
+                        continue;
+                    }
+                    EXPECT_EQ(before->text(), start) << where;
+                    list.restore(*before);
+                    ASSERT_NO_THROW(list.checkInvariants()) << where;
+                    EXPECT_EQ(list.text(), start) << where;
+                    EXPECT_EQ(list.version(), before->version()) << where;
+                    for (int i = 0; i < list.count(); ++i) {
+                        EXPECT_EQ(list.line(i).data(), before->line(i).data()) << where << i;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // Typing in one place keeps the text in a few pieces, and so its lines a short search away.
@@ -530,16 +653,17 @@ TEST(LineList, ABlockKeepsItsNoteWhileItsLinesStay) {
         }
         return kept;
     };
+    // Ten lines, far more than a small block.
     std::string text;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10; ++i) {
         text += std::to_string(100000 + i) + "\r\n";
     }
-    LineList list(text);
+    LineList list(text, {.smallBlock = 16});
     list.keepNote(0, note);
     LineList copy = list;
     EXPECT_EQ(notes(copy), std::vector<const BlockNote*>{note.get()});
 
-    copy.replace(10000, "7");  // in the middle of a large shared block: a piece of its own
+    copy.replace(5, "7");  // in the middle of a large shared block: a piece of its own
     EXPECT_EQ(notes(copy), (std::vector<const BlockNote*>{note.get(), nullptr, note.get()}));
     EXPECT_EQ(notes(list), std::vector<const BlockNote*>{note.get()});
 

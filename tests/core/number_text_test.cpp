@@ -30,12 +30,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RefusesText : public testing::TestWithParam<const char*> {};
 
-TEST_P(RefusesText, WithTheIntegerMessage) {
+TEST_P(RefusesText, AsNoNumber) {
     try {
         readNumber(GetParam());
         FAIL() << "read " << GetParam();
     } catch (const Error& error) {
-        EXPECT_EQ(error.what(), "'" + std::string(GetParam()) + "' is not a valid integer value");
+        EXPECT_EQ(error.kind(), ErrorKind::NotANumber);
+        EXPECT_EQ(error.text(), GetParam());
     }
 }
 
@@ -46,17 +47,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusesText,
                                          "99999999999999999999", "--5", "+-5", "$-5", "0x0x1",
                                          "١٢"));
 
-TEST(NumberText, TheMessageKeepsTextPastANulByte) {
+TEST(NumberText, TheFailureKeepsTextPastANulByte) {
     const std::string text("12\0ab", 5);
     try {
         readNumber(text);
         FAIL() << "no failure";
     } catch (const Error& error) {
-        EXPECT_EQ(error.message(), "'" + text + "' is not a valid integer value");
+        EXPECT_EQ(error.text(), text);
     }
 }
 
-TEST(NumberText, TheMessageQuotesOnlyTheStartOfALongText) {
+TEST(NumberText, TheFailureQuotesOnlyTheStartOfALongText) {
     const std::string ellipsis = "\xE2\x80\xA6";
     struct Case {
         std::string text;
@@ -72,7 +73,7 @@ TEST(NumberText, TheMessageQuotesOnlyTheStartOfALongText) {
                std::string(kMostQuoted - 2, '1') + "\xC3\xA9"},
           Case{std::string(kMostQuoted - 1, '1') + "\xC3\xA9",
                std::string(kMostQuoted - 1, '1') + ellipsis}}) {
-        EXPECT_EQ(notANumberMessage(c.text), "'" + c.quoted + "' is not a valid integer value");
+        EXPECT_EQ(notANumber(c.text).text(), c.quoted);
     }
 }
 

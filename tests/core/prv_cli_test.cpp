@@ -100,7 +100,7 @@ TEST(PrvCli, AFileThatCannotBeWrittenIsReportedBeforeTheBoundIsRead) {
     PrvRun run = runPrv("12a " + folder / "dir.prv", folder);
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.errorOutput.find("Cannot create file \"" + folder / "dir.prv" + "\". " +
-                                   testing_support::kIsAFolder),
+                                   testing_support::kIsAFolder.systemText),
               std::string::npos);
     EXPECT_EQ(run.errorOutput.find("not a valid integer"), std::string::npos);
 }

@@ -130,7 +130,7 @@ TEST(RemainderScan, ZbytekBeforeARunAndForEveryCounter) {
         scan.Zbytek();
         ADD_FAILURE() << "no failure";
     } catch (const Error& error) {
-        EXPECT_EQ(error.message(), "Division by zero");
+        EXPECT_EQ(error.kind(), ErrorKind::DivisionByZero);
     }
     number = -2147483647 - 1;
     scan.Delitel = -1;

@@ -25,6 +25,7 @@
 
 #include "files/file_system.h"
 #include "files/line_file.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 #include "text/error.h"
 
@@ -32,7 +33,11 @@ namespace orvanta {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::cannotCreate;
+using testing_support::cannotOpen;
+using testing_support::failed;
 using testing_support::failureOf;
+using testing_support::systemReason;
 using testing_support::TempFolder;
 
 constexpr uid_t kOtherUser = 65534;
@@ -214,8 +219,7 @@ TEST(SaveTargets, APipeWithAReaderGetsTheBytesAndStaysAPipe) {
     TempFolder folder(kEnterable);
     const std::string pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(saveFailure(pipe),
-              "Cannot create file \"" + pipe + "\". No such device or address");  // no reader
+    EXPECT_EQ(saveFailure(pipe), cannotCreate(pipe, systemReason(ENXIO)));  // no reader
 
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -246,7 +250,7 @@ TEST(SaveTargets, ADeviceIsWrittenAndStaysADevice) {
         full = folder / "full";
     }
     saveLines(LineList(kNew), null);
-    EXPECT_EQ(saveFailure(full), "Stream write error");
+    EXPECT_EQ(saveFailure(full), failed(Error(ErrorKind::WriteFailed)));
     EXPECT_TRUE(S_ISCHR(statOf(null).st_mode));
     EXPECT_TRUE(S_ISCHR(statOf(full).st_mode));
     EXPECT_EQ(folder.fileCount(), null == "/dev/null" ? 0 : 2);
@@ -327,7 +331,7 @@ TEST(SaveTargets, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
         GTEST_SKIP() << "no other user to plant the link";
     }
 
-    EXPECT_EQ(saveFailure(planted), "Cannot create file \"" + planted + "\". Permission denied");
+    EXPECT_EQ(saveFailure(planted), cannotCreate(planted, systemReason(EACCES)));
     EXPECT_EQ(folder.read("victim"), kOld);
     EXPECT_TRUE(fs::is_symlink(planted));
     EXPECT_EQ(namesIn(shared), std::set<std::string>{"a.prv"});
@@ -361,7 +365,7 @@ TEST(SaveTargets, AReadOnlyFileCannotBeCreatedAndStaysWhole) {
     if (report == kNoOtherUser) {
         GTEST_SKIP() << report;
     }
-    EXPECT_EQ(report, "Cannot create file \"" + target + "\". Permission denied");
+    EXPECT_EQ(report, cannotCreate(target, systemReason(EACCES)));
     EXPECT_EQ(readFile(target), kOld);
     EXPECT_EQ(namesIn(open), std::set<std::string>{"a.prv"});
     if (isRoot()) {
@@ -380,7 +384,7 @@ TEST(SaveTargets, ANameOfTheLongestLengthIsSavedAndReplaced) {
     EXPECT_EQ(folder.read(longest + ".prv"), kNew);
     EXPECT_EQ(folder.fileCount(), 1);
     EXPECT_EQ(saveFailure(folder / (longest + "x.prv")),
-              "Cannot create file \"" + folder / (longest + "x.prv") + "\". File name too long");
+              cannotCreate(folder / (longest + "x.prv"), systemReason(ENAMETOOLONG)));
 }
 
 // What killed saves of any file in the folder left goes with the next save there; a save still
@@ -430,7 +434,8 @@ TEST(SaveTargets, AFullFileSystemKeepsTheOldFileOrTakesTheNewInPlace) {
         const std::string larger(std::size_t{1500} * 1024, 'l');
         std::ofstream(disk + "/a.prv", std::ios::binary) << old;
         // Beside the old file there is no room for the new one: the save fails and keeps it.
-        r.check(saveFailure(disk + "/a.prv", smaller) == "Stream write error", "replace failed");
+        r.check(saveFailure(disk + "/a.prv", smaller) == failed(Error(ErrorKind::WriteFailed)),
+                "replace failed");
         r.check(readFile(disk + "/a.prv") == old, "old file kept");
         r.check(namesIn(disk) == std::set<std::string>{"a.prv"}, "nothing beside");
         // Written in place, the emptied file makes the room.
@@ -439,7 +444,7 @@ TEST(SaveTargets, AFullFileSystemKeepsTheOldFileOrTakesTheNewInPlace) {
         r.check(readFile(disk + "/b.prv") == smaller, "in place bytes");
         // More than the disk holds is refused before the old content is emptied.
         r.check(saveFailure(disk + "/a.prv", larger) ==
-                    "Cannot create file \"" + disk + "/a.prv\". No space left on device",
+                    cannotCreate(disk + "/a.prv", systemReason(ENOSPC)),
                 "too large refused");
         r.check(readFile(disk + "/a.prv") == smaller, "in place kept");
         r.check(namesIn(disk) == std::set<std::string>{"a.prv", "b.prv"}, "nothing beside");
@@ -466,7 +471,8 @@ TEST(SaveTargets, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
         const std::string linked = folder.put("linked.prv", kOld);
         fs::create_hard_link(linked, folder / "other.prv");
         for (const std::string& target : {plain, linked, folder / "new.prv"}) {
-            r.check(saveFailure(target, larger) == "Stream write error", target + " fails");
+            r.check(saveFailure(target, larger) == failed(Error(ErrorKind::WriteFailed)),
+                    target + " fails");
         }
         r.check(folder.read("plain.prv") == kOld && folder.read("other.prv") == kOld, "kept");
         r.check(
@@ -579,7 +585,7 @@ TEST(LoadTargets, WhatIsNoRegularFileIsRefusedAtOnce) {
     LineList list(kOld);
     for (const std::string& path : {pipe, std::string("/dev/zero"), std::string("/dev/null")}) {
         EXPECT_EQ(failureOf([&] { loadLines(list, path); }),
-                  "Cannot open file \"" + path + "\". Not a regular file");
+                  cannotOpen(path, FileReason::notRegular()));
     }
     EXPECT_EQ(list.text(), kOld);
 }
@@ -589,7 +595,7 @@ TEST(LoadTargets, AFileAboveTheLoadLimitIsRefusedWithoutBeingRead) {
     const std::string huge = folder.put("huge.prv", "");
     fs::resize_file(huge, kLoadLimit + 1);  // sparse: costs no disk
     LineList list(kOld);
-    EXPECT_EQ(failureOf([&] { loadLines(list, huge); }), LineList::kCapacityMessage);
+    EXPECT_EQ(failureOf([&] { loadLines(list, huge); }), failed(Error(ErrorKind::OverCapacity)));
     EXPECT_EQ(list.text(), kOld);
 }
 

@@ -18,6 +18,8 @@ namespace orvanta {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::cannotCreate;
+using testing_support::cannotOpen;
 using testing_support::failureOf;
 using testing_support::systemReason;
 using testing_support::TempFolder;
@@ -71,7 +73,7 @@ TEST(SaveTargets, AReadOnlyFileCannotBeCreatedAndStaysWhole) {
     const std::string target = folder.put("ro.prv", "old\r\n");
     ASSERT_TRUE(::SetFileAttributesW(wide(target).c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(failureOf([&] { saveLines(LineList("2\r\n"), target); }),
-              "Cannot create file \"" + target + "\". " + systemReason(ERROR_ACCESS_DENIED));
+              cannotCreate(target, systemReason(ERROR_ACCESS_DENIED)));
     EXPECT_EQ(folder.read("ro.prv"), "old\r\n");
     EXPECT_EQ(folder.fileCount(), 1);
     ::SetFileAttributesW(wide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -80,19 +82,18 @@ TEST(SaveTargets, AReadOnlyFileCannotBeCreatedAndStaysWhole) {
 TEST(SaveTargets, AFileAnotherProgramHoldsOpenIsRefusedEitherWay) {
     TempFolder folder;
     const std::string target = folder.put("held.prv", "old\r\n");
-    const std::string inUse = systemReason(ERROR_SHARING_VIOLATION);
+    const FileReason inUse = systemReason(ERROR_SHARING_VIOLATION);
 
     HANDLE reader = openElsewhere(target, GENERIC_READ, FILE_SHARE_READ);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     EXPECT_EQ(failureOf([&] { saveLines(LineList("2\r\n"), target); }),
-              "Cannot create file \"" + target + "\". " + inUse);
+              cannotCreate(target, inUse));
     ::CloseHandle(reader);
 
     HANDLE writer = openElsewhere(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     LineList list;
-    EXPECT_EQ(failureOf([&] { loadLines(list, target); }),
-              "Cannot open file \"" + target + "\". " + inUse);
+    EXPECT_EQ(failureOf([&] { loadLines(list, target); }), cannotOpen(target, inUse));
     ::CloseHandle(writer);
 
     // While a save has the file, nobody else may open it.
@@ -123,7 +124,7 @@ TEST(SaveTargets, NamesBeyondAsciiAreSavedLoadedAndReported) {
     fs::remove(path);
     EXPECT_FALSE(fileExists(target));
     EXPECT_EQ(failureOf([&] { loadLines(list, target); }),
-              "Cannot open file \"" + target + "\". " + systemReason(ERROR_FILE_NOT_FOUND));
+              cannotOpen(target, systemReason(ERROR_FILE_NOT_FOUND)));
 }
 
 TEST(SaveTargets, LeftoversGoWithTheNextSaveButARunningSavesFileStays) {
@@ -148,7 +149,7 @@ TEST(SaveTargets, ADeviceIsWrittenAndNothingIsMade) {
     saveLines(LineList("2\r\n"), "NUL");
     EXPECT_EQ(folder.fileCount(), 0);
     LineList list;
-    EXPECT_NE(failureOf([&] { loadLines(list, "NUL"); }).find("Not a regular file"),
+    EXPECT_NE(failureOf([&] { loadLines(list, "NUL"); }).find("not a regular file"),
               std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "error_print.h"
 #include "text/error.h"
 
 namespace orvanta::testing_support {
@@ -65,12 +66,23 @@ private:
     std::filesystem::path previous_;
 };
 
-// What a failing call says: its whole message, or "no failure".
+// A failure as the tests compare it, also across a process boundary: its kind and values.
+inline std::string failed(const Error& error) {
+    return ::testing::PrintToString(error);
+}
+inline std::string cannotOpen(const std::string& path, const FileReason& reason) {
+    return failed(Error(ErrorKind::CannotOpen, path, reason));
+}
+inline std::string cannotCreate(const std::string& path, const FileReason& reason) {
+    return failed(Error(ErrorKind::CannotCreate, path, reason));
+}
+
+// What a failing call throws, or "no failure".
 inline std::string failureOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Error& error) {
-        return error.message();
+        return failed(error);
     }
     return "no failure";
 }

@@ -58,8 +58,9 @@ void whileModal(QWidget* window, const std::function<void()>& action);
 QStringList takeModalFaults();
 
 // The system's reason for a failure as the error box ends it: with one full stop.
-inline QString asSentence(const std::string& reason) {
-    return QString::fromStdString(reason.ends_with('.') ? reason : reason + ".");
+inline QString asSentence(const FileReason& reason) {
+    const std::string& text = reason.systemText;
+    return QString::fromStdString(text.ends_with('.') ? text : text + ".");
 }
 
 // Types text into the focused widget of `window` key by key.

@@ -18,10 +18,10 @@
 #include <QToolBar>
 
 #include "gui_support.h"
+#include "platform/guard.h"
 #include "platform/help_client.h"
 #include "platform/help_viewer.h"
 #include "platform/help_window.h"
-#include "text/error.h"
 
 using namespace orvanta;
 using namespace orvanta::testing_support;
@@ -210,13 +210,13 @@ private slots:
         try {
             client.show(1);
             QFAIL("no failure");
-        } catch (const Error& error) {
-            QVERIFY2(QString::fromStdString(error.message())
-                         .startsWith(QStringLiteral("Nápovědu nelze zobrazit: prohlížeč nápovědy "
-                                                    "%1 nelze spustit")
-                                         .arg(QDir::toNativeSeparators(
-                                             QStringLiteral("/nonexistent/orvanta-help")))),
-                     error.what());
+        } catch (const WordedError& error) {
+            QVERIFY2(error.text().startsWith(
+                         QStringLiteral("Nápovědu nelze zobrazit: prohlížeč nápovědy "
+                                        "%1 nelze spustit")
+                             .arg(QDir::toNativeSeparators(
+                                 QStringLiteral("/nonexistent/orvanta-help")))),
+                     qPrintable(error.text()));
         }
     }
 

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../../src/app/failure_words.h"
 #include "gui_support.h"
 #include "platform/centring.h"
 #include "platform/guard.h"
@@ -423,13 +424,39 @@ private slots:
 
     void theGuardShowsFailuresWithTheFullStopRuleAndSwallowsTheSilentAbort() {
         QVERIFY(runGuarded([] {}));
-        QVERIFY(!runGuarded([] { throw Error("'12a' is not a valid integer value"); }));
-        QVERIFY(!runGuarded([] { throw Error("Zadaná databáze neexistuje!!!"); }));
+        QVERIFY(!runGuarded([] { throw notANumber("12a"); }));
+        QVERIFY(!runGuarded(
+            [] { throw WordedError(QStringLiteral("Zadaná databáze neexistuje!!!")); }));
         QVERIFY(!runGuarded([] { throw SilentAbort(); }));
         QVERIFY(!runGuarded([] { throw std::runtime_error("bad"); }));
         QCOMPARE(scripted.takeLog(),
                  (QStringList{"error '12a' is not a valid integer value.",
                               "error Zadaná databáze neexistuje!!!", "error bad."}));
+    }
+
+    // The box and orvanta-prv give every kind of failure the same English words; a "%1" or "%2"
+    // in a path or a reason is taken as it stands.
+    void theBoxWordsEachFailureAsOrvantaPrvDoes() {
+        const std::string path = "/d/50%2.prv";
+        const std::pair<Error, QString> cases[] = {
+            {notANumber("12a"), "'12a' is not a valid integer value"},
+            {notANumber(""), "'' is not a valid integer value"},
+            {Error(ErrorKind::OverCapacity), "Text exceeds memo capacity"},
+            {Error(ErrorKind::DivisionByZero), "Division by zero"},
+            {Error(ErrorKind::CannotOpen, path, {"No such file or directory", 2}),
+             "Cannot open file \"/d/50%2.prv\". No such file or directory"},
+            {Error(ErrorKind::CannotOpen, path, FileReason::notRegular()),
+             "Cannot open file \"/d/50%2.prv\". Not a regular file"},
+            {Error(ErrorKind::CannotCreate, path, {"100%1 full", 28}),
+             "Cannot create file \"/d/50%2.prv\". 100%1 full"},
+            {Error(ErrorKind::CannotCreate, path, {"", 1234}),
+             "Cannot create file \"/d/50%2.prv\". System error 1234"},
+            {Error(ErrorKind::WriteFailed), "Stream write error"},
+        };
+        for (const auto& [error, words] : cases) {
+            QCOMPARE(describe(error), words);
+            QCOMPARE(QString::fromStdString(inEnglish(error)), words);
+        }
     }
 
     // A NUL would end the text on its way to the reader: it is read as the symbol for null.

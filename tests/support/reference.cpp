@@ -97,7 +97,7 @@ void FullWalkFactorization::walk(std::int32_t number, const LineList& database) 
             std::string_view line = database.line(Pozice);
             const std::int32_t divisor = readNumber(line);
             if (divisor == 0) {
-                throw Error("Division by zero");
+                throw Error(ErrorKind::DivisionByZero);
             }
             if (divisor == 1 || divisor == -1 || number % divisor != 0) {
                 ++Pozice;
