@@ -77,14 +77,28 @@ Expected walk(const std::string& entry, const std::vector<std::string>& lines) {
     return e;
 }
 
+// The most lines of consecutive primes a list starts with: every prime whose square is a 32-bit
+// number, and a few more.
+constexpr std::size_t kMostPrimeLines = 6600;
+
 std::vector<std::string> consecutivePrimes(std::size_t howMany) {
-    std::vector<std::string> lines;
-    for (std::int64_t n = 2; lines.size() < howMany; ++n) {
-        if (!composite(n)) {
-            lines.push_back(std::to_string(n));
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> lines;
+        for (std::int64_t n = 2; lines.size() < kMostPrimeLines; ++n) {
+            if (!composite(n)) {
+                lines.push_back(std::to_string(n));
+            }
         }
-    }
-    return lines;
+        return lines;
+    }();
+    return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(howMany)};
+}
+
+// Bits 2-7 of the kind: how many primes the list starts with; the highest value stands for the
+// whole database's worth.
+std::size_t primeLines(std::uint8_t kind) {
+    const std::size_t length = kind >> 2;
+    return length == 63 ? kMostPrimeLines : 1 + length * 13;
 }
 
 }  // namespace
@@ -104,7 +118,7 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
     }
     std::vector<std::string> lines;
     if (kind & 2) {
-        lines = consecutivePrimes(1 + static_cast<std::size_t>(kind >> 2) * 13);
+        lines = consecutivePrimes(primeLines(kind));
     }
     std::string rest(reinterpret_cast<const char*>(data + 5), size - 5);
     std::size_t start = 0;
@@ -125,14 +139,18 @@ int factorizationTarget(const std::uint8_t* data, std::size_t size) {
             return 0;  // a line holds no line end
         }
     }
-    // Blocks are read in parts of three lines, so runs and failing lines meet the cuts between.
-    const ReadingSplitFor split({3, std::size_t{1} << 30});
-    // Over the primes, the list is the primes read once and then edited, as a person edits a
-    // database: the untouched lines keep what was found out about them.
+    // The whole database's worth of primes is made as a loaded file is, its changed lines in the
+    // same block, and read in long parts, so that far into a run the lines are read straight from
+    // the text. Other lists are read in parts of three lines, so that runs and failing lines meet
+    // the cuts between.
+    const bool asLoaded = (kind & 2) != 0 && primeLines(kind) == kMostPrimeLines;
+    const ReadingSplitFor split(asLoaded ? ReadingSplit{std::size_t{1} << 18, std::size_t{1} << 30}
+                                         : ReadingSplit{3, std::size_t{1} << 30});
+    // Over the other primes, the list is the primes read once and then edited, as a person edits
+    // a database: the untouched lines keep what was found out about them.
     LineList database;
-    if ((kind & 2) != 0) {
-        for (const std::string& line :
-             consecutivePrimes(1 + static_cast<std::size_t>(kind >> 2) * 13)) {
+    if ((kind & 2) != 0 && !asLoaded) {
+        for (const std::string& line : consecutivePrimes(primeLines(kind))) {
             database.append(line);
         }
         Factorization first;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "arith/prime_runs.h"
@@ -11,12 +12,6 @@
 #include "text/number_text.h"
 
 namespace orvanta {
-
-void Factorization::run(std::string_view entry, const LineList& database,
-                        const FactorCheck& check) {
-    divide(start(entry), database);
-    finish(check);
-}
 
 Candidate Factorization::start(std::string_view entry) {
     result.clear();
@@ -27,11 +22,7 @@ Candidate Factorization::start(std::string_view entry) {
 }
 
 void Factorization::finish(const FactorCheck& check) {
-    joinFactors();
-    checkFactors(check);
-    if (result == "1") {
-        notPrime = {result};
-    }
+    finishOver(RozkladMemo, check);
 }
 
 // What dividing needs to know of a list, found once per text from what its blocks keep. A list of
@@ -109,21 +100,6 @@ const Factorization::ListSummary& Factorization::summaryOf(const LineList& datab
     return *summary_;
 }
 
-// Gives what the walk over every line gives: each line in turn, tried again after it divided, a
-// line 1 or -1 passed over, the first line that is no number text or 0 failing, the rest last.
-void Factorization::divide(Candidate number, const LineList& database) {
-    if (number != 0) {
-        const ListSummary& summary = summaryOf(database);
-        if (summary.consecutivePrimes) {
-            divideByTrialDivision(number, summary);
-        } else {
-            divideByIndex(number, database, summary);
-        }
-        return;
-    }
-    RozkladMemo.append(NumberChars(number));
-}
-
 namespace {
 
 // The working number as sign and magnitude (the magnitude of -2^31 fits 32 unsigned bits).
@@ -142,19 +118,29 @@ SignedMagnitude split(Candidate number) {
 
 }  // namespace
 
+// The factors of a factorization over the consecutive primes, as the numbers the factor list
+// writes: a 32-bit magnitude has at most 32 prime factors, and one more line may follow them.
+struct Factorization::Factors {
+    std::array<ListValue, 34> found{};  // the positive ones, in order
+    std::size_t count = 0;
+    std::optional<std::int32_t> last;  // a last factor below 1
+};
+
 // Trial division up to the square root: the primes of the list beyond it can only divide what is
 // left when that is itself a prime of the list.
-void Factorization::divideByTrialDivision(Candidate number, const ListSummary& summary) {
+Factorization::Factors Factorization::divideByTrialDivision(Candidate number,
+                                                            const ListSummary& summary) {
     const SmallPrimes& small = smallPrimes();
     const std::vector<ListValue>& primes = small.primes;
     SignedMagnitude work = split(number);
-    // The factors in order, written into the list at once: a 32-bit magnitude has at most 32.
-    std::array<ListValue, 34> found{};
-    std::size_t count = 0;
+    Factors factors;
+    std::array<std::uint32_t, 34>& found = factors.found;
+    std::size_t& count = factors.count;
+    const std::size_t listed = summary.smallPrimesIn;
     std::size_t i = 0;
     for (;;) {
-        i = firstDividingPrimeToRoot(work.magnitude, i, summary.smallPrimesIn);
-        if (i >= summary.smallPrimesIn) {
+        i = firstDividingPrimeToRoot(work.magnitude, i, listed);
+        if (i >= listed) {
             break;
         }
         const ListValue p = primes[i];
@@ -173,8 +159,13 @@ void Factorization::divideByTrialDivision(Candidate number, const ListSummary& s
             work.magnitude *= inverse;
         } while (work.magnitude * inverse <= limit);
     }
-    const bool rootCovered = primesUpToRoot(work.magnitude) <= summary.smallPrimesIn;
-    if (work.magnitude > 1 && rootCovered && work.magnitude <= summary.lastPrime) {
+    // No prime up to its root divides what is left when the list holds them all.
+    if (work.magnitude > 1 && (listed == primes.size() || work.magnitude < small.squares[listed])) {
+        notePrime(work.magnitude);  // the check of the factors finds it prime at once
+    }
+    // What is left is 1, a prime, or has only prime factors beyond the list's last prime: a
+    // prime of the list when it is not above the last.
+    if (work.magnitude > 1 && work.magnitude <= summary.lastPrime) {
         found[count++] = work.magnitude;
         work.magnitude = 1;
     }
@@ -187,7 +178,9 @@ void Factorization::divideByTrialDivision(Candidate number, const ListSummary& s
     RozkladMemo.appendNumbers(std::span<const ListValue>(found.data(), count));
     if (leftStays && left <= 0) {
         RozkladMemo.append(NumberChars(left));
+        factors.last = left;
     }
+    return factors;
 }
 
 void Factorization::divideByIndex(Candidate number, const LineList& database,
@@ -302,48 +295,76 @@ void Factorization::divideByIndex(Candidate number, const LineList& database,
     }
 }
 
-namespace {
-
-// Hands each line of the list to `visit` in order, walking its runs once: no line lies across
-// two runs.
+// Hands each line of the list to `visit` in order, with a way to read its value, walking its runs
+// once: no line lies across two runs.
 template <typename Visit>
-void forEachLine(const LineList& list, const Visit& visit) {
+void Factorization::forEachFactor(const LineList& list, const Visit& visit) {
     for (std::string_view run : list.parts()) {
         while (!run.empty()) {
             const std::size_t end = run.find("\r\n");
-            visit(run.substr(0, end));
+            const std::string_view line = run.substr(0, end);
+            visit(line, [line] { return readNumber(line); });
             run.remove_prefix(end == std::string_view::npos ? run.size() : end + 2);
         }
     }
 }
 
-}  // namespace
-
-void Factorization::joinFactors() {
-    std::string joined;
-    bool first = true;
-    forEachLine(RozkladMemo, [&](std::string_view factor) {
-        if (!first) {
-            joined += '*';
-        }
-        first = false;
-        joined += factor;
-    });
-    Pozice = std::max(RozkladMemo.count() - 1, 0);
-    result = std::move(joined);
+// The same for factors the list holds as the numbers' own text: nothing is read back.
+template <typename Visit>
+void Factorization::forEachFactor(const Factors& factors, const Visit& visit) {
+    for (std::size_t k = 0; k < factors.count; ++k) {
+        const auto value = static_cast<std::int32_t>(factors.found[k]);
+        visit(NumberChars(value).view(), [value] { return value; });
+    }
+    if (factors.last) {
+        const std::int32_t value = *factors.last;
+        visit(NumberChars(value).view(), [value] { return value; });
+    }
 }
 
-void Factorization::checkFactors(const FactorCheck& check) {
+// Joins the factors with "*" into the result, then tests each one above 2 in the list's order.
+template <typename FactorList>
+void Factorization::finishOver(const FactorList& factors, const FactorCheck& check) {
+    std::string joined;
+    int count = 0;
+    forEachFactor(factors, [&](std::string_view factor, const auto&) {
+        if (count++ != 0) {
+            joined += '*';
+        }
+        joined += factor;
+    });
+    Pozice = std::max(count - 1, 0);
+    result = std::move(joined);
+
     std::vector<std::string> named;
     Pozice = 0;
-    forEachLine(RozkladMemo, [&](std::string_view factor) {
-        const Candidate value = readNumber(factor);
+    forEachFactor(factors, [&](std::string_view factor, const auto& valueOf) {
+        const std::int32_t value = valueOf();
         if (value > 2 && check(value) == Outcome::Composite) {
             named.emplace_back(factor);
         }
         ++Pozice;
     });
     notPrime = std::move(named);
+    if (result == "1") {
+        notPrime = {result};
+    }
+}
+
+// Gives what the walk over every line gives: each line in turn, tried again after it divided, a
+// line 1 or -1 passed over, the first line that is no number text or 0 failing, the rest last.
+void Factorization::run(std::string_view entry, const LineList& database,
+                        const FactorCheck& check) {
+    const std::int32_t number = start(entry);
+    if (number == 0) {
+        RozkladMemo.append(NumberChars(number));
+    } else if (const ListSummary& summary = summaryOf(database); summary.consecutivePrimes) {
+        finishOver(divideByTrialDivision(number, summary), check);
+        return;
+    } else {
+        divideByIndex(number, database, summary);
+    }
+    finish(check);
 }
 
 }  // namespace orvanta

@@ -42,14 +42,18 @@ protected:
 
 private:
     struct ListSummary;
+    struct Factors;
 
-    void divide(Candidate number, const LineList& database);
-    void divideByTrialDivision(Candidate number, const ListSummary& summary);
+    Factors divideByTrialDivision(Candidate number, const ListSummary& summary);
     void divideByIndex(Candidate number, const LineList& database, const ListSummary& summary);
     const ListSummary& summaryOf(const LineList& database);
 
-    void joinFactors();
-    void checkFactors(const FactorCheck& check);
+    template <typename FactorList>
+    void finishOver(const FactorList& factors, const FactorCheck& check);
+    template <typename Visit>
+    static void forEachFactor(const LineList& list, const Visit& visit);
+    template <typename Visit>
+    static void forEachFactor(const Factors& factors, const Visit& visit);
 
     std::shared_ptr<const ListSummary>
         summary_;  // of the list last factorized over, until it changes

@@ -1,6 +1,8 @@
 #include "arith/prime_runs.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,6 +58,54 @@ bool nextPrimeIs(ListValue prime, ListValue next) {
     return true;
 }
 
+// The value of eight decimal digits, or false when one of them is no digit: all eight at once.
+bool eightDigits(const char* text, std::uint64_t& value) {
+    std::uint64_t chars = 0;
+    std::memcpy(&chars, text, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        chars = __builtin_bswap64(chars);  // the first digit in the lowest byte
+    }
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
+    constexpr std::uint64_t kZeros = 0x3030303030303030u;
+    if ((chars & kHigh) != kZeros || ((chars + 0x0606060606060606u) & kHigh) != kZeros) {
+        return false;
+    }
+    std::uint64_t d = chars - kZeros;
+    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFu;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFu;
+    value = (d * 10000 + (d >> 32)) & 0xFFFFFFFFu;
+    return true;
+}
+
+// Whether the line at `at` of `lines` is the plain number text of `number`, `digits` long,
+// followed by a line end or by the end of `lines`. Each line is read on its own, so the
+// processor reads the next ones while it still checks one.
+bool lineIsNumber(std::string_view lines, std::size_t at, std::uint32_t number,
+                  std::size_t digits) {
+    const std::size_t left = lines.size() - at;
+    const char* text = lines.data() + at;
+    if (left < digits || (left != digits && (left < digits + 2 || text[digits] != '\r' ||
+                                             text[digits + 1] != '\n'))) {
+        return false;
+    }
+    if (digits < 8) {
+        ListValue value = 0;
+        return plainValue(std::string_view(text, digits), value) && value == number;
+    }
+    std::uint64_t value = 0;
+    if (!eightDigits(text + digits - 8, value)) {
+        return false;
+    }
+    std::uint64_t scale = 100000000;
+    for (std::size_t k = digits - 8; k-- > 0; scale *= 10) {
+        if (text[k] < '0' || text[k] > '9') {
+            return false;
+        }
+        value += static_cast<std::uint64_t>(text[k] - '0') * scale;
+    }
+    return value == number;
+}
+
 // Runs shorter than this are followed line by line; longer ones by the sieve.
 constexpr std::size_t kSieveAfter = 64;
 
@@ -104,15 +154,21 @@ bool readLines(const LineList& list, std::size_t piece, std::size_t from, std::s
             ++k;
         }
         if (run.lines == kSieveAfter && run.lastPrime < kLargestListValue) {
+            // The lines from here on are read straight from the block's text and compared with
+            // the next primes.
+            const std::string_view lines = list.blockLinesOf(piece, k, to);
+            std::size_t at = 0;
             forEachPrimeRun(run.lastPrime + 1, kLargestListValue,
                             [&](std::span<const ListValue> primes) {
                                 if (cancelled.load(std::memory_order_relaxed)) {
                                     return false;
                                 }
                                 for (ListValue p : primes) {
-                                    if (k == to || !plainValue(lineAt(k), value) || value != p) {
+                                    const std::size_t digits = decimalLength(p);
+                                    if (k == to || !lineIsNumber(lines, at, p, digits)) {
                                         return false;
                                     }
+                                    at += digits + 2;
                                     run.lastPrime = p;
                                     ++run.lines;
                                     ++k;

@@ -163,7 +163,19 @@ const std::vector<std::uint64_t>& oddPrimesBelow65536() {
     return bits;
 }
 
+// The factorization finds what is left of its number prime, and the check of its factors then
+// tests the same number again: the last answer on each thread is kept for it.
+struct LastAnswer {
+    std::uint32_t number = 0;
+    bool prime = false;
+};
+thread_local LastAnswer lastAnswer;
+
 }  // namespace
+
+void notePrime(std::uint32_t n) {
+    lastAnswer = {n, true};
+}
 
 bool isPrime(ListValue n) {
     if (n < 2) {
@@ -181,9 +193,14 @@ bool isPrime(ListValue n) {
         }
     }
     if (n <= kLargestListValue) {
-        // Bases that decide every number below 25,326,001, and every one below 4,759,123,141.
-        return n < 25326001 ? strongProbablePrimeFast<3>(n, {2, 3, 5})
-                            : strongProbablePrimeFast<3>(n, {2, 7, 61});
+        LastAnswer& last = lastAnswer;
+        if (n != last.number) {
+            // Bases that decide every number below 25,326,001, and every one below 4,759,123,141.
+            last.prime = n < 25326001 ? strongProbablePrimeFast<3>(n, {2, 3, 5})
+                                      : strongProbablePrimeFast<3>(n, {2, 7, 61});
+            last.number = n;
+        }
+        return last.prime;
     }
     return strongProbablePrime(n, 2) && strongProbablePrime(n, 7) && strongProbablePrime(n, 61);
 }
@@ -207,47 +224,58 @@ const SmallPrimes& smallPrimes() {
     return table;
 }
 
-// The AVX2 copy is chosen at load time through an ELF indirect function, which Windows lacks;
-// gcc's ThreadSanitizer is not yet running when the resolver runs, and crashes on it.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__ELF__) && \
-    !defined(__SANITIZE_THREAD__)
-#define WITH_AVX2_COPY __attribute__((target_clones("avx2", "default")))
-#else
-#define WITH_AVX2_COPY
-#endif
-
-WITH_AVX2_COPY std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
+std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t end) {
     const SmallPrimes& table = smallPrimes();
-    std::size_t i = first;
-    if (i == 0 && i < end) {
-        if (m % 2 == 0) {
-            return 0;
-        }
-        i = 1;
-    }
-    const std::uint32_t* inverses = table.inverses.data();
-    const std::uint32_t* limits = table.limits.data();
-    // Blocks without a divisor are passed over with one test; the compiler vectorizes the block.
-    constexpr std::size_t kBlock = 16;
-    for (; i + kBlock <= end; i += kBlock) {
-        unsigned any = 0;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            any |= static_cast<unsigned>(m * inverses[i + k] <= limits[i + k]);
-        }
-        if (any != 0) {
-            break;
-        }
-    }
-    for (; i < end; ++i) {
-        if (m * inverses[i] <= limits[i]) {
+    for (std::size_t i = first; i < end; ++i) {
+        if (i == 0 ? m % 2 == 0 : m * table.inverses[i] <= table.limits[i]) {
             return i;
         }
     }
     return end;
 }
 
-WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first,
-                                                    std::size_t cap) {
+namespace {
+
+constexpr std::size_t kBlock = 16;
+
+// Whether one of the kBlock primes whose inverses and limits start there divides m: one
+// multiplication and one comparison per prime, side by side in vector registers where the
+// processor multiplies 32-bit lanes.
+template <bool InLanes>
+[[gnu::always_inline]] inline bool blockDivides(std::uint32_t m, const std::uint32_t* inverses,
+                                                const std::uint32_t* limits) {
+    if constexpr (InLanes) {
+        using Lanes = std::uint32_t __attribute__((vector_size(32)));
+        constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint32_t);
+        static_assert(kBlock == 2 * kLanes);
+        Lanes low;
+        Lanes high;
+        Lanes lowLimits;
+        Lanes highLimits;
+        std::memcpy(&low, inverses, sizeof low);
+        std::memcpy(&high, inverses + kLanes, sizeof high);
+        std::memcpy(&lowLimits, limits, sizeof lowLimits);
+        std::memcpy(&highLimits, limits + kLanes, sizeof highLimits);
+        const auto hits = (low * m <= lowLimits) | (high * m <= highLimits);
+        std::uint64_t words[sizeof hits / 8];
+        std::memcpy(words, &hits, sizeof hits);
+        std::uint64_t any = 0;
+        for (std::uint64_t word : words) {
+            any |= word;
+        }
+        return any != 0;
+    } else {
+        unsigned any = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            any |= static_cast<unsigned>(m * inverses[k] <= limits[k]);
+        }
+        return any != 0;
+    }
+}
+
+template <bool InLanes>
+[[gnu::always_inline]] inline std::size_t searchToRoot(std::uint32_t m, std::size_t first,
+                                                       std::size_t cap) {
     const SmallPrimes& table = smallPrimes();
     const std::uint32_t bounded = std::min(m, kLargestListValue);
     cap = std::min(cap, table.primes.size());
@@ -262,15 +290,9 @@ WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t
     const std::uint32_t* limits = table.limits.data();
     const std::uint32_t* squares = table.squares.data();
     // Whole blocks below the root without a divisor are passed over with one test each.
-    constexpr std::size_t kBlock = 16;
-    for (; i + kBlock <= cap && squares[i + kBlock - 1] <= bounded; i += kBlock) {
-        unsigned any = 0;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            any |= static_cast<unsigned>(m * inverses[i + k] <= limits[i + k]);
-        }
-        if (any != 0) {
-            break;
-        }
+    for (; i + kBlock <= cap && squares[i + kBlock - 1] <= bounded &&
+           !blockDivides<InLanes>(m, inverses + i, limits + i);
+         i += kBlock) {
     }
     for (; i < cap && squares[i] <= bounded; ++i) {
         if (i == 0 ? m % 2 == 0 : m * inverses[i] <= limits[i]) {
@@ -278,6 +300,37 @@ WITH_AVX2_COPY std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t
         }
     }
     return cap;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Every x86-64 processor has SSE2, which multiplies no 32-bit lanes: there the primes are tried
+// one by one, unless the processor has AVX2, which is asked once.
+[[gnu::target("avx2")]] std::size_t searchToRootAvx2(std::uint32_t m, std::size_t first,
+                                                     std::size_t cap) {
+    return searchToRoot<true>(m, first, cap);
+}
+
+using Search = std::size_t (*)(std::uint32_t, std::size_t, std::size_t);
+
+Search searchForThisProcessor() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? searchToRootAvx2 : firstDividingPrimeToRootOneByOne;
+}
+#endif
+
+}  // namespace
+
+std::size_t firstDividingPrimeToRootOneByOne(std::uint32_t m, std::size_t first, std::size_t cap) {
+    return searchToRoot<false>(m, first, cap);
+}
+
+std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const Search search = searchForThisProcessor();
+    return search(m, first, cap);
+#else
+    return searchToRoot<true>(m, first, cap);
+#endif
 }
 
 std::size_t primesUpToRoot(std::uint32_t m) {
@@ -318,38 +371,61 @@ namespace {
 
 // The sieve works on odd numbers only, one bit each: bit j of a segment stands for 2 * j + 1.
 constexpr std::uint64_t kSegmentBits = std::uint64_t{1} << 18;  // 32 KiB, one level-1 cache
-// Multiples of 3, 5, 7, 11 and 13 repeat every 15015 odd numbers: a byte-aligned pattern of
-// 15015 bytes removes them with a copy.
-constexpr std::size_t kPatternBytes = 15015;
-constexpr ListValue kPresieved[] = {3, 5, 7, 11, 13};
+// The multiples of the smallest odd primes repeat: those of 3, 5, 7, 11 and 13 every 15015 odd
+// numbers, of 17, 19 and 23 every 7429, of 29 and 31 every 899. A pattern of as many bytes (eight
+// periods, so that it starts on a byte) for each group removes them with a copy and two ANDs.
+struct Presieve {
+    std::vector<std::uint32_t> primes;
+    std::vector<std::uint8_t> pattern;
+};
 
-const std::vector<std::uint8_t>& presievePattern() {
-    static const std::vector<std::uint8_t> pattern = [] {
-        std::vector<std::uint8_t> bytes(kPatternBytes, 0);
-        for (std::size_t j = 0; j < kPatternBytes * 8; ++j) {
-            const std::uint64_t n = 2 * j + 1;
-            bool keep = true;
-            for (ListValue p : kPresieved) {
-                keep = keep && n % p != 0;
+const std::vector<Presieve>& presieves() {
+    static const std::vector<Presieve> groups = [] {
+        std::vector<Presieve> made;
+        for (const std::vector<std::uint32_t>& primes :
+             {std::vector<std::uint32_t>{3, 5, 7, 11, 13}, std::vector<std::uint32_t>{17, 19, 23},
+              std::vector<std::uint32_t>{29, 31}}) {
+            std::size_t period = 1;
+            for (std::uint32_t p : primes) {
+                period *= p;
             }
-            if (keep) {
-                bytes[j / 8] |= static_cast<std::uint8_t>(1u << (j % 8));
+            std::vector<std::uint8_t> bytes(period, 0);
+            for (std::size_t j = 0; j < period * 8; ++j) {
+                const std::uint64_t n = 2 * j + 1;
+                if (std::all_of(primes.begin(), primes.end(),
+                                [n](std::uint32_t p) { return n % p != 0; })) {
+                    bytes[j / 8] |= static_cast<std::uint8_t>(1u << (j % 8));
+                }
             }
+            made.push_back({primes, std::move(bytes)});
         }
-        return bytes;
+        return made;
     }();
-    return pattern;
+    return groups;
 }
 
-void fillFromPattern(std::uint8_t* bits, std::size_t bytes, std::uint64_t firstByte) {
-    const std::vector<std::uint8_t>& pattern = presievePattern();
-    std::size_t offset = static_cast<std::size_t>(firstByte % kPatternBytes);
-    std::size_t done = 0;
-    while (done < bytes) {
-        const std::size_t run = std::min(bytes - done, kPatternBytes - offset);
-        std::memcpy(bits + done, pattern.data() + offset, run);
-        done += run;
-        offset = 0;
+// smallPrimes().primes[kFirstSiever] == 37, the first prime no pattern removes.
+constexpr std::size_t kFirstSiever = 11;
+
+void fillFromPatterns(std::uint8_t* bits, std::size_t bytes, std::uint64_t firstByte) {
+    bool first = true;
+    for (const Presieve& group : presieves()) {
+        const std::vector<std::uint8_t>& pattern = group.pattern;
+        std::size_t offset = static_cast<std::size_t>(firstByte % pattern.size());
+        std::size_t done = 0;
+        while (done < bytes) {
+            const std::size_t run = std::min(bytes - done, pattern.size() - offset);
+            if (first) {
+                std::memcpy(bits + done, pattern.data() + offset, run);
+            } else {
+                for (std::size_t k = 0; k < run; ++k) {
+                    bits[done + k] &= pattern[offset + k];
+                }
+            }
+            done += run;
+            offset = 0;
+        }
+        first = false;
     }
 }
 
@@ -384,10 +460,10 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
         return;
     }
     const SmallPrimes& small = smallPrimes();
-    // Sieving primes from 17 on, each with the odd index of its next multiple to cross off.
+    // Sieving primes from 37 on, each with the odd index of its next multiple to cross off.
     std::vector<ListValue> sievers;
     std::vector<std::uint64_t> nextMultiple;
-    std::size_t nextSiever = 6;  // smallPrimes().primes[6] == 17
+    std::size_t nextSiever = kFirstSiever;
 
     // A short range takes a short segment: small builds cost little.
     const std::uint64_t span = (lastIndex | 63) - (firstIndex & ~std::uint64_t{63}) + 1;
@@ -399,11 +475,13 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
         const std::uint64_t highest = 2 * (segmentEnd - 1) + 1;
         const std::size_t bytes = static_cast<std::size_t>((segmentEnd - segment + 63) / 64 * 8);
         std::uint8_t* seg = bits.data();
-        fillFromPattern(seg, bytes, segment / 8);
+        fillFromPatterns(seg, bytes, segment / 8);
         if (segment == 0) {
             clearBit(seg, 0);  // 1
-            for (ListValue p : kPresieved) {
-                setBit(seg, p / 2);
+            for (const Presieve& group : presieves()) {
+                for (std::uint32_t p : group.primes) {
+                    setBit(seg, p / 2);
+                }
             }
         }
         while (nextSiever < small.primes.size() &&
@@ -421,13 +499,24 @@ void forEachPrimeRun(std::uint64_t from, std::uint64_t to,
             sievers.push_back(static_cast<ListValue>(p));
             nextMultiple.push_back(start / 2);
         }
+        // Within the segment the offsets fit 32 bits; four multiples are crossed off per step.
+        const auto end = static_cast<std::uint32_t>(segmentEnd - segment);
         for (std::size_t k = 0; k < sievers.size(); ++k) {
-            const std::uint64_t p = sievers[k];
-            std::uint64_t j = nextMultiple[k];
-            for (; j < segmentEnd; j += p) {
-                clearBit(seg, j - segment);
+            const std::uint32_t p = sievers[k];
+            if (nextMultiple[k] >= segmentEnd) {
+                continue;
             }
-            nextMultiple[k] = j;
+            auto j = static_cast<std::uint32_t>(nextMultiple[k] - segment);
+            for (; j + 3 * p < end; j += 4 * p) {
+                clearBit(seg, j);
+                clearBit(seg, j + p);
+                clearBit(seg, j + 2 * p);
+                clearBit(seg, j + 3 * p);
+            }
+            for (; j < end; j += p) {
+                clearBit(seg, j);
+            }
+            nextMultiple[k] = segment + j;
         }
         found.clear();
         for (std::size_t w = 0; w < bytes / 8; ++w) {

@@ -15,6 +15,10 @@ namespace orvanta {
 // Whether n is prime (deterministic for every 32-bit n).
 bool isPrime(ListValue n);
 
+// Tells isPrime that n is prime, as its caller has shown: the next test of n on this thread
+// gives that answer without testing again.
+void notePrime(std::uint32_t n);
+
 // The smallest a >= 1 with a * a > n: 1 for every n below 1.
 Candidate divisorBound(Candidate n);
 
@@ -36,6 +40,10 @@ std::size_t firstDividingPrime(std::uint32_t m, std::size_t first, std::size_t e
 // none does. The same as firstDividingPrime(m, first, min(primesUpToRoot(m), cap)), with the root
 // found on the way.
 std::size_t firstDividingPrimeToRoot(std::uint32_t m, std::size_t first, std::size_t cap);
+
+// The same search one prime at a time, the way it takes on processors that multiply no 32-bit
+// vector lanes (firstDividingPrimeToRoot takes the fastest way the processor has).
+std::size_t firstDividingPrimeToRootOneByOne(std::uint32_t m, std::size_t first, std::size_t cap);
 
 // The number of small primes p with p * p <= m.
 std::size_t primesUpToRoot(std::uint32_t m);

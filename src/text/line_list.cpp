@@ -327,6 +327,12 @@ std::string_view LineList::blockLineOf(std::size_t p, std::size_t line) const {
     return blockLine(text_.pieces[p], line);
 }
 
+std::string_view LineList::blockLinesOf(std::size_t p, std::size_t from, std::size_t to) const {
+    const Block& block = *text_.pieces[p].block;
+    const std::size_t end = to < block.starts.size() ? block.starts[to] : block.bytes().size();
+    return block.bytes().substr(block.starts[from], end - block.starts[from]);
+}
+
 void LineList::keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) const {
     const Block& block = *text_.pieces[p].block;
     block.note.store(std::make_shared<const KeptNote>(

@@ -206,6 +206,9 @@ public:
     std::vector<NotedPiece> notedPieces() const;
     // The text of line `line` of piece p's block, for every line the block holds.
     std::string_view blockLineOf(std::size_t p, std::size_t line) const;
+    // The text of lines [from, to) of piece p's block, each with the line end that follows it in
+    // the block, for readers that walk many lines at once.
+    std::string_view blockLinesOf(std::size_t p, std::size_t from, std::size_t to) const;
     // Gives the block of piece p a note about all its lines as they are now.
     void keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) const;
 

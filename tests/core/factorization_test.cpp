@@ -8,6 +8,7 @@
 #include <random>
 
 #include "arith/prime_runs.h"
+#include "arith/primes.h"
 #include "error_print.h"
 #include "primes.h"
 #include "reference.h"
@@ -81,6 +82,44 @@ TEST_F(FactorizationTest, TestsEveryFactorAboveTwoInListOrder) {
     EXPECT_EQ(factors(), "2\r\n2\r\n2\r\n3\r\n3\r\n5\r\n");
     EXPECT_EQ(tested, (std::vector<Candidate>{3, 3, 5}));
     EXPECT_EQ(Cislo, 5);
+}
+
+bool compositeByTrialDivision(std::int64_t n) {
+    for (std::int64_t d = 2; d * d <= n; ++d) {
+        if (n % d == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Over the consecutive primes, the whole list or the first few, the factors of nine-digit numbers
+// multiply back to the number and those named as no prime are exactly the composite ones, by a
+// trial division that shares nothing with the program's primality test.
+TEST_F(FactorizationTest, OverTheConsecutivePrimesNamesExactlyTheCompositeFactors) {
+    std::mt19937 random(23);
+    for (int bound : {100, 1000, 100000}) {
+        const LineList database = primeList(bound);
+        for (int k = 0; k < 3000; ++k) {
+            const std::int64_t n = 100000000 + static_cast<std::int64_t>(random() % 900000000);
+            const std::int64_t number = k % 5 == 0 ? -n : n;
+            factorize(std::to_string(number), database);
+            std::int64_t product = 1;
+            std::string composites;
+            std::string_view rest = factorization.result;
+            while (!rest.empty()) {
+                const std::size_t star = std::min(rest.find('*'), rest.size());
+                const std::string factor(rest.substr(0, star));
+                rest.remove_prefix(std::min(star + 1, rest.size()));
+                product *= std::stoll(factor);
+                if (std::stoll(factor) > 2 && compositeByTrialDivision(std::stoll(factor))) {
+                    composites += (composites.empty() ? "" : ",") + factor;
+                }
+            }
+            ASSERT_EQ(product, number) << factorization.result;
+            ASSERT_EQ(notPrime(), composites) << number << " over the primes to " << bound;
+        }
+    }
 }
 
 TEST_F(FactorizationTest, NamesEveryCompositeFactorOfAHandEditedList) {
@@ -204,6 +243,11 @@ LineList withLine(LineList list, int i, const char* text) {
     return list;
 }
 
+LineList openEnded(const LineList& list) {
+    const std::string text = list.text();
+    return LineList(std::string_view(text).substr(0, text.size() - 2));
+}
+
 // A list edited while another shares its text lies in pieces: the lines before and after the edit
 // stay in the shared block, the edited one gets a block of its own.
 LineList inPieces(const LineList& shared, int i, const char* text) {
@@ -244,6 +288,10 @@ TEST_P(FastFactorizationSplit, GivesWhatTheFullWalkGives) {
         {"one empty line", LineList("\r\n")},
         {"one composite too many", withLine(primeList(1000), 168, "1001")},
         {"extremes", LineList("2147483647\r\n-2147483648\r\n2\r\n")},
+        {"primes to 1000, no last line end", openEnded(primeList(1000))},
+        {"a leading zero far into a run", withLine(large, 3000, "027457")},
+        {"a blank after a prime far into a run", withLine(large, 3000, "27457 ")},
+        {"a prime and more far into a run", withLine(large, 3000, "274570")},
         {"primes to 100000 in pieces", inPieces(large, 5000, "48619")},
         {"a wrong prime in the middle piece", inPieces(large, 5000, "48611")},
         {"a composite in the middle piece", inPieces(large, 5000, "48621")},
@@ -367,6 +415,72 @@ TEST(ListReading, LeavesTheListReadForTheFactorization) {
     reading.start(fresh);
     reading.wait();
     EXPECT_TRUE(notedAsConsecutivePrimes(fresh, 2999999));
+}
+
+// Far into a run of seven-, eight- or nine-digit primes the lines are compared with the primes as
+// a whole: a line that differs anywhere, or only by what follows its digits, is no line of the
+// run. Each list is one block, read as a whole (an edited line would lie in a block of its own).
+TEST(PrimeRunsOf, CutsALongRunAtTheOneLineThatDiffers) {
+    for (const int from : {2, 10000000, 100000000}) {
+        std::vector<std::string> lines;
+        if (from == 2) {
+            for (int p : testing_support::primesUpTo(1100000)) {
+                lines.push_back(std::to_string(p));
+            }
+        } else {
+            const auto first = static_cast<std::uint32_t>(from);
+            for (std::uint32_t n = first; n < first + 300000; ++n) {
+                if (isPrime(n)) {
+                    lines.push_back(std::to_string(n));
+                }
+            }
+        }
+        // Far down, at a prime with a 0 after a digit above 1.
+        const auto zeroAfterTwoOrMore = [](const std::string& digits) {
+            for (std::size_t k = 1; k < digits.size(); ++k) {
+                if (digits[k] == '0' && digits[k - 1] >= '2') {
+                    return k;
+                }
+            }
+            return std::size_t{0};
+        };
+        std::size_t at = lines.size() - 40;
+        while (zeroAfterTwoOrMore(lines[at]) == 0) {
+            --at;
+        }
+        const std::string prime = lines[at];
+        // Each changed line is no prime, which would make a run of its own.
+        std::string firstDigit = prime;
+        do {
+            firstDigit[0] = static_cast<char>(firstDigit[0] % 9 + 1 + '0');
+        } while (isPrime(static_cast<std::uint32_t>(std::stoul(firstDigit))));
+        std::string lastDigit = prime;
+        lastDigit.back() = '5';
+        std::string shorter = prime.substr(0, prime.size() - 1);
+        while (isPrime(static_cast<std::uint32_t>(std::stoul(shorter)))) {
+            shorter.back() = static_cast<char>((shorter.back() - '0' + 1) % 10 + '0');
+        }
+        // The same value with a character after '9' for a digit: "30" written "2:".
+        std::string notDigits = prime;
+        const std::size_t zero = zeroAfterTwoOrMore(notDigits);
+        --notDigits[zero - 1];
+        notDigits[zero] = ':';
+        for (const std::string& changed :
+             {firstDigit, lastDigit, "0" + prime, prime + " ", prime + "0", shorter, notDigits}) {
+            std::string text;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                text += (k == at ? changed : lines[k]) + "\r\n";
+            }
+            const PrimeRuns found = primeRunsOf(LineList(text));
+            SCOPED_TRACE(changed);
+            ASSERT_EQ(found.runs.size(), 2u);
+            EXPECT_EQ(found.runs[0].lines, at);
+            EXPECT_EQ(found.runs[1].firstLine, at + 1);
+            EXPECT_EQ(found.runs[1].lines, lines.size() - at - 1);
+            ASSERT_EQ(found.others.size(), 1u);
+            EXPECT_EQ(found.others[0].line, at);
+        }
+    }
 }
 
 TEST(FastFactorization, ReadsTheListAgainAfterItChanges) {

@@ -78,6 +78,8 @@ TEST(PrimesUpToRoot, CountsThePrimesWhoseSquareIsAtMostTheNumber) {
     }
 }
 
+// The search the processor takes, and the one prime at a time (the other processors' way), each
+// against the plain search up to the root.
 TEST(FirstDividingPrimeToRoot, FindsWhatTheSearchUpToTheRootFinds) {
     const std::size_t all = smallPrimes().primes.size();
     std::mt19937 random(17);
@@ -100,6 +102,14 @@ TEST(FirstDividingPrimeToRoot, FindsWhatTheSearchUpToTheRootFinds) {
         const std::uint32_t n = random() % 0x80000000u;
         numbers.push_back(k % 3 == 0 ? n : n % (1u << (k % 31 + 1)));
     }
+    // A first divisor at every place of the first blocks of primes tried together, and at the
+    // root itself.
+    const std::vector<ListValue>& primes = smallPrimes().primes;
+    for (std::size_t i = 1; i < 100; ++i) {
+        for (std::uint32_t other : {primes[i], primes[i + 1], 65521u}) {
+            numbers.push_back(primes[i] * other);
+        }
+    }
     for (std::uint32_t m : numbers) {
         for (std::size_t first : {std::size_t{0}, std::size_t{1}, std::size_t{17}, all - 1}) {
             for (std::size_t cap : {all, std::size_t{0}, std::size_t{1}, std::size_t{20},
@@ -108,6 +118,9 @@ TEST(FirstDividingPrimeToRoot, FindsWhatTheSearchUpToTheRootFinds) {
                 const std::size_t found = firstDividingPrime(m, first, end);
                 ASSERT_EQ(firstDividingPrimeToRoot(m, first, cap), found < end ? found : cap)
                     << m << " from " << first << " to " << cap;
+                ASSERT_EQ(firstDividingPrimeToRootOneByOne(m, first, cap),
+                          found < end ? found : cap)
+                    << m << " from " << first << " to " << cap << ", one by one";
             }
         }
     }
