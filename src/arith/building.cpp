@@ -14,6 +14,7 @@
 #include "text/error.h"
 #include "text/number_text.h"
 #include "text/scope_exit.h"
+#include "text/together.h"
 
 namespace orvanta {
 
@@ -170,7 +171,7 @@ std::uint64_t DatabaseBuilder::setChunkNumbers(std::uint64_t numbers) {
 // order as its text, shared. The lines are the same as from one pass.
 bool DatabaseBuilder::appendOverCores(std::uint64_t from, std::uint64_t to) {
     const std::uint64_t numbers = to - from + 1;
-    const std::uint64_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::uint64_t cores = usableCores();
     std::uint64_t chunk = chunkNumbersSet.load();
     if (chunk == 0) {
         chunk = std::max(kSmallestChunk, numbers / (cores * kChunksPerCore) + 1);

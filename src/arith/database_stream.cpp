@@ -13,13 +13,10 @@
 #include <utility>
 #include <vector>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include "arith/primes.h"
 #include "text/number_text.h"
 #include "text/scope_exit.h"
+#include "text/together.h"
 
 namespace orvanta {
 
@@ -206,18 +203,6 @@ void sievePieces(std::uint64_t bound, std::string& piece, Full full) {
     if (going && !piece.empty()) {
         full(piece);
     }
-}
-
-// The cores this process may run on (fewer than the machine's under taskset or a container's
-// limit): a thread more than those only takes turns with the taker.
-std::size_t usableCores() {
-#ifdef __linux__
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&allowed)));
-    }
-#endif
-    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 // The writer copies text into the system's cache about three times as fast as a helper sieves

@@ -225,7 +225,7 @@ std::optional<std::vector<std::shared_ptr<const PrimeRunsNote>>> readBlocks(
         }
         total += lines;
     }
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t cores = usableCores();
     const std::size_t threads = std::clamp<std::size_t>(total / linesPerThread_, 1, cores);
     std::atomic<std::size_t> next{0};
     runTogether(threads, [&](std::size_t) {

@@ -10,6 +10,7 @@
 
 #include "text/line_edit_model.h"
 #include "text/line_ends.h"
+#include "text/together.h"
 
 namespace orvanta {
 
@@ -95,7 +96,7 @@ bool isWellFormedUtf8(std::string_view bytes) {
 PastedText::PastedText(const LineEditModel& into, Repair repair)
     : into_(into),
       repair_(std::move(repair)),
-      threads_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 9) - 1) {}
+      threads_(std::clamp<std::size_t>(usableCores(), 2, 9) - 1) {}
 
 void PastedText::take(std::string_view bytes) {
     gathered_.append(bytes);

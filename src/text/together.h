@@ -93,11 +93,14 @@ private:
     std::thread thread_;
 };
 
+// The cores this process may run on: fewer than the machine has under taskset, a container's
+// limit or a job object, and a thread more than those only takes turns with the others.
+std::size_t usableCores();
+
 // How many threads a text of `bytes` is worth: one for each `perThread` of it, as many as the
 // processor has cores, four at most.
 inline std::size_t threadsFor(std::size_t bytes, std::size_t perThread) {
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(bytes / perThread, 1, std::min<std::size_t>(cores, 4));
+    return std::clamp<std::size_t>(bytes / perThread, 1, std::min<std::size_t>(usableCores(), 4));
 }
 
 // The runs, a text in order, cut into at most `wanted` ranges of about the same size for as many
