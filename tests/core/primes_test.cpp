@@ -50,6 +50,12 @@ TEST(IsPrime, AgreesWithTrialDivisionAcrossEveryWayItTakes) {
                                     46337u * 46337u, 31607u * 31627u}) {
         EXPECT_FALSE(isPrime(composite)) << composite;
     }
+    // Each base of each way is needed: these pass every base of their way but one (2 and 5 below
+    // 25,326,001; 2 and 61, then 7 and 61 above it), and none has a factor the test divides by.
+    for (std::uint32_t composite :
+         {4181921u, 4469471u, 27509653u, 42984589u, 31470211u, 37649503u}) {
+        EXPECT_FALSE(isPrime(composite)) << composite;
+    }
 }
 
 TEST(PrimesUpToRoot, CountsThePrimesWhoseSquareIsAtMostTheNumber) {
