@@ -329,8 +329,13 @@ std::string_view LineList::blockLineOf(std::size_t p, std::size_t line) const {
 
 std::string_view LineList::blockLinesOf(std::size_t p, std::size_t from, std::size_t to) const {
     const Block& block = *text_.pieces[p].block;
-    const std::size_t end = to < block.starts.size() ? block.starts[to] : block.bytes().size();
-    return block.bytes().substr(block.starts[from], end - block.starts[from]);
+    // A line past the block's last one starts where the block's text ends: a reader that has come
+    // to the end of a block gets an empty text, not a look past the block's line starts.
+    const auto startOf = [&block](std::size_t line) {
+        return line < block.starts.size() ? block.starts[line] : block.bytes().size();
+    };
+    const std::size_t begin = startOf(from);
+    return block.bytes().substr(begin, startOf(to) - begin);
 }
 
 void LineList::keepNote(std::size_t p, std::shared_ptr<const BlockNote> note) const {
