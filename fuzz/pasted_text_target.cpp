@@ -15,17 +15,6 @@ namespace orvanta::fuzz {
 
 namespace {
 
-class PieceSize {
-public:
-    explicit PieceSize(std::size_t bytes) : before_(PastedText::setPieceSize(bytes)) {}
-    ~PieceSize() { PastedText::setPieceSize(before_); }
-    PieceSize(const PieceSize&) = delete;
-    PieceSize& operator=(const PieceSize&) = delete;
-
-private:
-    std::size_t before_;
-};
-
 constexpr std::string_view kList = "2\r\n3\r\n5\r\n7\r\n11\r\n";
 
 }  // namespace
@@ -34,7 +23,7 @@ int pastedTextTarget(const std::uint8_t* data, std::size_t size) {
     if (size < 4) {
         return 0;
     }
-    const PieceSize piece(2 + data[0] % 32);
+    const PastedPieceSize piece(2 + data[0] % 32);
     const std::size_t run = 1 + data[1] % 64;
     const SmallBlocks blocks(data[2] % 2 == 0 ? 4 : 1 << 16);
     const std::size_t from = data[3] % (kList.size() + 1);

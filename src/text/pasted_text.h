@@ -68,4 +68,16 @@ private:
     static std::size_t pieceSize_;
 };
 
+// PastedText::setPieceSize for as long as this lives.
+class PastedPieceSize {
+public:
+    explicit PastedPieceSize(std::size_t bytes) : before_(PastedText::setPieceSize(bytes)) {}
+    ~PastedPieceSize() { PastedText::setPieceSize(before_); }
+    PastedPieceSize(const PastedPieceSize&) = delete;
+    PastedPieceSize& operator=(const PastedPieceSize&) = delete;
+
+private:
+    std::size_t before_;
+};
+
 }  // namespace orvanta

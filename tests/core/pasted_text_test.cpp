@@ -12,17 +12,6 @@
 namespace orvanta {
 namespace {
 
-class PieceSize {
-public:
-    explicit PieceSize(std::size_t bytes) : before_(PastedText::setPieceSize(bytes)) {}
-    ~PieceSize() { PastedText::setPieceSize(before_); }
-    PieceSize(const PieceSize&) = delete;
-    PieceSize& operator=(const PieceSize&) = delete;
-
-private:
-    std::size_t before_;
-};
-
 std::string noRepair(std::string_view bytes) {
     ADD_FAILURE() << "repaired well-formed text: " << bytes;
     return std::string(bytes);
@@ -57,7 +46,7 @@ TEST(PastedText, HoldsTheWholeTextWithPairedLineEndsWhereverItIsCut) {
     LineEditModel into(target);
     for (const std::size_t piece :
          {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}, std::size_t{1} << 20}) {
-        const PieceSize size(piece);
+        const PastedPieceSize size(piece);
         for (const std::string& text : texts) {
             for (const std::size_t run : {std::size_t{1}, std::size_t{5}, text.size() + 1}) {
                 SCOPED_TRACE(testing::Message() << "piece " << piece << ", run " << run << ": "
@@ -71,7 +60,7 @@ TEST(PastedText, HoldsTheWholeTextWithPairedLineEndsWhereverItIsCut) {
 }
 
 TEST(PastedText, KeepsItsPiecesSmallForATextOfShortLines) {
-    const PieceSize size(64);
+    const PastedPieceSize size(64);
     std::string text;
     for (int n = 1000; n < 3000; ++n) {
         text += std::to_string(n) + "\n";
@@ -87,7 +76,7 @@ TEST(PastedText, KeepsItsPiecesSmallForATextOfShortLines) {
 
 // Only the lines that hold a fault reach the repair, whole, and its UTF-8 is what the list keeps.
 TEST(PastedText, RepairsOnlyTheLinesThatAreNotUtf8) {
-    const PieceSize size(4);
+    const PastedPieceSize size(4);
     std::mutex guard;  // pieces are repaired on threads of their own
     std::vector<std::string> repaired;
     const auto repair = [&guard, &repaired](std::string_view bytes) {
