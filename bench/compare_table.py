@@ -46,6 +46,12 @@ def wall(command, env=None):
     return time.monotonic() - start
 
 
+def copied_and_flushed(source, copy):
+    """Seconds of `cat source > copy && sync copy` into a fresh file: the reference for a write."""
+    wall(f"rm -f {copy}")
+    return wall(f"cat {shlex.quote(source)} > {copy} && sync {copy}")
+
+
 def benchmark(program, name, env=None, prefix=""):
     """Runs the one Google Benchmark `name` (a whole name) of `program`; its JSON entry, the times
     in seconds."""
@@ -212,8 +218,7 @@ def database_program(table, build, database, folders, runs):
             return wall(f"{prv} {BOUND} {made}")
 
         def cat():
-            wall(f"rm -f {copy}")
-            return wall(f"cat {shlex.quote(database)} > {copy} && sync {copy}")
+            return copied_and_flushed(database, copy)
 
         what = f"orvanta-prv {BOUND} {place}"
         table.begin(f"{what}, beside cat file > f && sync f")
@@ -248,8 +253,7 @@ def window_build(table, build, database, work, runs):
         return wall(f"primesieve {BOUND} --print > {printed} && sync {printed}")
 
     def cat():
-        wall(f"rm -f {copy}")
-        return wall(f"cat {shlex.quote(database)} > {copy} && sync {copy}")
+        return copied_and_flushed(database, copy)
 
     what = f'the window\'s "Nová" {LARGEST} + "Uložit jako"'
     table.begin(f"{what}, beside primesieve --print > f && sync f and cat && sync")
